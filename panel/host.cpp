@@ -1,0 +1,8 @@
+#include "host.h"
+
+PanelVariable ActiveFrequency = {.id = VAR_ACTIVE_FREQUENCY};
+PanelVariable KnobState       = {.id = VAR_KNOB_STATE};
+PanelVariable ActiveExtension = {.id = VAR_ACTIVE_EXTENSION};
+PanelVariable ExtendedTuning  = {.id = VAR_EXTENDED_TUNING};
+PanelVariable DisplayGateA    = {.id = VAR_DISPLAY_GATE_A};
+PanelVariable DisplayGateB    = {.id = VAR_DISPLAY_GATE_B};

@@ -1,0 +1,146 @@
+#include "test_host.h"
+
+#include <ostream>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+TestHost *current;
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+void Record(std::string call) { current->calls.push_back(std::move(call)); }
+
+std::string Id(const PanelVariable *variable) { return std::to_string(variable->id); }
+
+uint32_t PANEL_API HostQueryElements(PanelElement *element) {
+    Record("QueryElements " + RecordName(element));
+    return current->queryResult;
+}
+void PANEL_API HostInstallElements(PanelElement *element, uint32_t value) {
+    Record("InstallElements " + RecordName(element) + " " + Hex(value));
+    element->picture = current->loadedPicture;
+}
+void PANEL_API HostInitializeElements(PanelElement *element) {
+    Record("InitializeElements " + RecordName(element));
+}
+void PANEL_API HostUpdateElements(PanelElement *element) {
+    Record("UpdateElements " + RecordName(element));
+}
+void PANEL_API HostGenerateElements(PanelElement *element, uint32_t value) {
+    Record("GenerateElements " + RecordName(element) + " " + Hex(value));
+}
+void PANEL_API HostDrawElements(PanelElement *element) { Record("DrawElements " + RecordName(element)); }
+void PANEL_API HostKillElements(PanelElement *element) { Record("KillElements " + RecordName(element)); }
+void PANEL_API HostInstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
+    char text[32];
+    snprintf(text, sizeof text, "%p", picture);
+    Record("InstallMouseAreas " + RecordName(areas) + " " + RecordName(gauge) + " " + text);
+}
+void PANEL_API HostAttachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
+    Record("AttachMouseAreas " + RecordName(areas) + " " + RecordName(gauge));
+}
+void PANEL_API HostDetachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
+    Record("DetachMouseAreas " + RecordName(areas) + " " + RecordName(gauge));
+}
+uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
+    Record("SendEvent " + Hex(event) + " " + Hex(parameter));
+    return 1;
+}
+uint32_t PANEL_API HostRegisterVariable(PanelVariable *variable) {
+    Record("RegisterVariable " + Id(variable));
+    return 1;
+}
+uint32_t PANEL_API HostFetchVariable(PanelVariable *variable) {
+    Record("FetchVariable " + Id(variable));
+    uint64_t bits = current->values[variable->id & 1023];
+    memcpy(&variable->value, &bits, sizeof bits);
+    return 1;
+}
+
+} // namespace
+
+std::string RecordName(const void *record) {
+    if (record == &FaceplatePicture) return "FaceplatePicture";
+    if (record == &KnobPicture) return "KnobPicture";
+    if (record == &ActiveReadoutText) return "ActiveReadoutText";
+    if (record == &StandbyReadoutText) return "StandbyReadoutText";
+    if (record == MouseAreaList) return "MouseAreaList";
+    if (record == &GaugeHeader) return "GaugeHeader";
+    return "?";
+}
+
+TestHost::TestHost() : table{} {
+    table.QueryElements      = HostQueryElements;
+    table.InstallElements    = HostInstallElements;
+    table.InitializeElements = HostInitializeElements;
+    table.UpdateElements     = HostUpdateElements;
+    table.GenerateElements   = HostGenerateElements;
+    table.DrawElements       = HostDrawElements;
+    table.KillElements       = HostKillElements;
+    table.InstallMouseAreas  = HostInstallMouseAreas;
+    table.AttachMouseAreas   = HostAttachMouseAreas;
+    table.DetachMouseAreas   = HostDetachMouseAreas;
+    table.SendEvent          = HostSendEvent;
+    table.RegisterVariable   = HostRegisterVariable;
+    table.FetchVariable      = HostFetchVariable;
+    current                  = this;
+    Reset();
+    ImportTable.host = &table;
+}
+
+TestHost::~TestHost() {
+    ImportTable.host = nullptr;
+    current          = nullptr;
+}
+
+void TestHost::Reset() {
+    StandbyRegister = {0, 2, 0, 0, 0};
+    for (PanelVariable *v : {&ActiveFrequency, &KnobState, &ActiveExtension, &ExtendedTuning,
+                             &DisplayGateA, &DisplayGateB})
+        memset(&v->value, 0, sizeof v->value);
+    memset(values, 0, sizeof values);
+    calls.clear();
+}
+
+void TestHost::SetBits(int32_t id, uint64_t bits) { values[id & 1023] = bits; }
+void TestHost::SetWord(int32_t id, uint32_t word) { SetBits(id, word); }
+void TestHost::SetNumber(int32_t id, double number) {
+    uint64_t bits;
+    memcpy(&bits, &number, sizeof bits);
+    SetBits(id, bits);
+}
+
+void TestHost::PowerDisplay(bool on) {
+    SetNumber(VAR_DISPLAY_GATE_A, on ? 1.0 : 0.0);
+    SetNumber(VAR_DISPLAY_GATE_B, on ? 1.0 : 0.0);
+    HostFetchVariable(&DisplayGateA);
+    HostFetchVariable(&DisplayGateB);
+    calls.clear();
+}
+
+std::vector<std::string> TestHost::Take() {
+    std::vector<std::string> taken;
+    taken.swap(calls);
+    return taken;
+}
+
+Digits Register() {
+    const StandbyDigits &r = StandbyRegister;
+    return {r.thousands, r.hundreds, r.tens, r.ones, r.tenths};
+}
+
+void SetRegister(Digits d) {
+    StandbyRegister = {int8_t(d.thousands), int8_t(d.hundreds), int8_t(d.tens), int8_t(d.ones),
+                       int8_t(d.tenths)};
+}
+
+std::ostream &operator<<(std::ostream &out, const Digits &d) {
+    return out << "(" << d.thousands << ", " << d.hundreds << ", " << d.tens << ", " << d.ones
+               << ", " << d.tenths << ")";
+}

@@ -67,9 +67,9 @@ FONT_LARGE = {  # 5 x 7
 
 
 def glyph(font, ch):
-    if ch == " ":
-        width = len(next(iter(font.values()))[0])
-        return ("." * (width - 2),) * len(next(iter(font.values())))
+    if ch == " ":                 # a space is a narrow blank glyph
+        sample = font["A"]
+        return ("." * (len(sample[0]) - 2),) * len(sample)
     return font[ch]
 
 
@@ -116,15 +116,13 @@ def sample_offsets():
             for j in range(SAMPLES) for i in range(SAMPLES)]
 
 
-def paint_supersampled(px, box, shade, keep=None):
+def paint_supersampled(px, box, shade):
     """Sets each pixel in box to the mean of shade(x, y, background) over
     sub-pixel samples; shade returns None where it leaves the pixel alone."""
     x0, y0, x1, y1 = box
     offsets = sample_offsets()
     for y in range(y0, y1 + 1):
         for x in range(x0, x1 + 1):
-            if keep and not keep(x, y):
-                continue
             bg = px[x, y]
             got = [shade(x + ox, y + oy, bg) for ox, oy in offsets]
             if all(g is None for g in got):
@@ -261,7 +259,7 @@ def draw_knob_recess(px):
 
     paint_supersampled(px, (244, 42, 262, 58), shade)
     draw_text(px, 235, 61, "OFF", FONT_SMALL, WHITE)
-    draw_text(px, 266, 51, "VOL", FONT_SMALL, WHITE)
+    draw_text(px, 267, 51, "VOL", FONT_SMALL, WHITE)
 
 
 def draw_maker_legend(px):
@@ -300,7 +298,7 @@ def draw_tuning_knob(px):
         return grey(44 + 30 * lambert(-ux * 0.1 * d, -uy * 0.1 * d, 1.0)
                     + 3 * math.cos(d * 4.4))
 
-    # Keep the window's right frame line intact.
+    # The box stops at x 333 so the window's right frame line stays whole.
     paint_supersampled(px, (288, 19, 333, 68), shade)
 
 
@@ -319,33 +317,39 @@ def draw_faceplate():
 
 # -------------------------------------------------------------- small knob
 
-KNOB_RADIUS = 7.5
+KNOB_RADIUS = 8.0
 SHAFT_RADIUS = 5.5
-RING_INNER, RING_OUTER = 5.2, 6.4   # white ring, from the face centre
+RING_INNER, RING_OUTER = 5.3, 6.9   # white ring, from the face centre
 KNOB_DARKEST = 20                   # anything darker would read as see-through
 
 
-def segment_offsets(px_, py, ax, ay, bx, by):
-    """Distance of a point from segment a-b and its signed offset across it."""
+def segment_offsets(x, y, ax, ay, bx, by):
+    """Distance of (x, y) from segment a-b, and its signed offset across
+    the line through a and b."""
     vx, vy = bx - ax, by - ay
-    length2 = vx * vx + vy * vy
-    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px_ - ax) * vx + (py - ay) * vy) / length2))
-    qx, qy = ax + t * vx - px_, ay + t * vy - py
-    across = ((px_ - ax) * vy - (py - ay) * vx) / math.sqrt(length2) if length2 else 0.0
-    return math.hypot(qx, qy), across
+    length = math.hypot(vx, vy)
+    t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (length * length)))
+    distance = math.hypot(ax + t * vx - x, ay + t * vy - y)
+    across = ((x - ax) * vy - (y - ay) * vx) / length
+    return distance, across
 
 
 def knob_shader(pull):
-    """The knob from the upper left: its face sits `pull` pixels (along the
-    diagonal) further toward the lower right than the back of its body."""
+    """The knob seen from the upper left, so "out of the panel" runs toward
+    the lower right.  `pull` moves the body that many pixels (in x and in y)
+    out along the shaft; the shaft shows behind it once the knob is out."""
     sx, sy = KNOB_SHAFT
-    back = (sx + 1.0 + pull, sy + 1.0 + pull)
+    back = (sx + 1.5 + pull, sy + 1.5 + pull)
     face = (back[0] + 2.0, back[1] + 2.0)
 
-    def cylinder(d, across, radius, base, gain):
+    def cylinder(across, radius, base, gain, ridges=0):
+        """Side of a cylinder; `across` runs from one silhouette edge to the
+        other.  Knurl ridges run along the axis."""
         s = max(-1.0, min(1.0, across / radius))
-        round_ = math.sqrt(1.0 - s * s)
-        return grey(base + gain * round_ + 6 * s)
+        value = base + gain * math.sqrt(1.0 - s * s) + 6 * s
+        if ridges:
+            value += 4 * math.cos(ridges * math.asin(s))
+        return grey(max(KNOB_DARKEST, value))
 
     def shade(x, y):
         fx, fy = x - face[0], y - face[1]
@@ -360,12 +364,10 @@ def knob_shader(pull):
             return grey(32 + 16 * lambert(-fx * 0.08, -fy * 0.08, 1.0))
         d, across = segment_offsets(x, y, back[0], back[1], face[0], face[1])
         if d <= KNOB_RADIUS:
-            s = max(-1.0, min(1.0, across / KNOB_RADIUS))
-            ridges = 4 * math.cos(12 * math.asin(s))
-            return grey(max(KNOB_DARKEST, cylinder(d, across, KNOB_RADIUS, 20, 22)[0] + ridges))
+            return cylinder(across, KNOB_RADIUS, 20, 22, ridges=12)
         d, across = segment_offsets(x, y, sx, sy, back[0], back[1])
-        if pull > 0 and d <= SHAFT_RADIUS:
-            return cylinder(d, across, SHAFT_RADIUS, 46, 70)
+        if d <= SHAFT_RADIUS:
+            return cylinder(across, SHAFT_RADIUS, 46, 70)
         return None
 
     return shade
@@ -383,8 +385,8 @@ def draw_knob(pull):
             got = [g for g in (shade(x + ox, y + oy) for ox, oy in offsets) if g]
             if 2 * len(got) < len(offsets):
                 continue
-            px[x, y] = tuple(max(KNOB_DARKEST, int(round(sum(g[c] for g in got) / len(got))))
-                             for c in range(3))
+            mean = (sum(g[c] for g in got) / len(got) for c in range(3))
+            px[x, y] = tuple(max(KNOB_DARKEST, int(round(v))) for v in mean)
     return img
 
 
@@ -444,12 +446,13 @@ def write_bmp(img, path):
 
 
 def main(argv):
-    out = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parent.parent / "resources"
+    default = Path(__file__).resolve().parent.parent / "resources"
+    out = Path(argv[1]) if len(argv) > 1 else default
     out.mkdir(parents=True, exist_ok=True)
     pictures = {
         "faceplate.bmp": draw_faceplate(),
         "knob_pushed.bmp": draw_knob(pull=0.0),
-        "knob_pulled.bmp": draw_knob(pull=3.0),
+        "knob_pulled.bmp": draw_knob(pull=2.0),
     }
     for name, img in pictures.items():
         write_bmp(img, out / name)

@@ -2,21 +2,25 @@
 
 #include <ostream>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 TestHost *current;
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%X", value);
-    return text;
+void Record(std::string call) {
+    current->calls.push_back(std::move(call));
+    if (current->onCall) current->onCall(current->calls.back());
 }
 
-void Record(std::string call) { current->calls.push_back(std::move(call)); }
-
-std::string Id(const PanelVariable *variable) { return std::to_string(variable->id); }
+std::string Id(const PanelVariable *variable) {
+    return std::to_string(variable->id);
+}
 
 uint32_t PANEL_API HostQueryElements(PanelElement *element) {
     Record("QueryElements " + RecordName(element));
@@ -35,12 +39,15 @@ void PANEL_API HostUpdateElements(PanelElement *element) {
 void PANEL_API HostGenerateElements(PanelElement *element, uint32_t value) {
     Record("GenerateElements " + RecordName(element) + " " + Hex(value));
 }
-void PANEL_API HostDrawElements(PanelElement *element) { Record("DrawElements " + RecordName(element)); }
-void PANEL_API HostKillElements(PanelElement *element) { Record("KillElements " + RecordName(element)); }
+void PANEL_API HostDrawElements(PanelElement *element) {
+    Record("DrawElements " + RecordName(element));
+}
+void PANEL_API HostKillElements(PanelElement *element) {
+    Record("KillElements " + RecordName(element));
+}
 void PANEL_API HostInstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
-    char text[32];
-    snprintf(text, sizeof text, "%p", picture);
-    Record("InstallMouseAreas " + RecordName(areas) + " " + RecordName(gauge) + " " + text);
+    Record("InstallMouseAreas " + RecordName(areas) + " " + RecordName(gauge) + " " +
+           Hex(uintptr_t(picture)));
 }
 void PANEL_API HostAttachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
     Record("AttachMouseAreas " + RecordName(areas) + " " + RecordName(gauge));
@@ -50,6 +57,10 @@ void PANEL_API HostDetachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
 }
 uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
     Record("SendEvent " + Hex(event) + " " + Hex(parameter));
+    if (current->applyEvents && event == EVENT_SET_ACTIVE_FREQUENCY)
+        current->SetWord(VAR_ACTIVE_FREQUENCY, parameter);
+    if (current->applyEvents && event == EVENT_SET_ACTIVE_EXTENSION)
+        current->SetWord(VAR_ACTIVE_EXTENSION, parameter);
     return 1;
 }
 uint32_t PANEL_API HostRegisterVariable(PanelVariable *variable) {
@@ -64,6 +75,12 @@ uint32_t PANEL_API HostFetchVariable(PanelVariable *variable) {
 }
 
 } // namespace
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    snprintf(text, sizeof text, "0x%llX", (unsigned long long)value);
+    return text;
+}
 
 std::string RecordName(const void *record) {
     if (record == &FaceplatePicture) return "FaceplatePicture";
@@ -104,12 +121,20 @@ void TestHost::Reset() {
     for (PanelVariable *v : {&ActiveFrequency, &KnobState, &ActiveExtension, &ExtendedTuning,
                              &DisplayGateA, &DisplayGateB})
         memset(&v->value, 0, sizeof v->value);
+    FaceplatePicture.picture  = nullptr;
+    ActiveReadoutText.buffer  = nullptr;
+    StandbyReadoutText.buffer = nullptr;
+    SetSavedText(std::nullopt);
     memset(values, 0, sizeof values);
     calls.clear();
 }
 
-void TestHost::SetBits(int32_t id, uint64_t bits) { values[id & 1023] = bits; }
-void TestHost::SetWord(int32_t id, uint32_t word) { SetBits(id, word); }
+void TestHost::SetBits(int32_t id, uint64_t bits) {
+    values[id & 1023] = bits;
+}
+void TestHost::SetWord(int32_t id, uint32_t word) {
+    SetBits(id, word);
+}
 void TestHost::SetNumber(int32_t id, double number) {
     uint64_t bits;
     memcpy(&bits, &number, sizeof bits);
@@ -144,3 +169,31 @@ std::ostream &operator<<(std::ostream &out, const Digits &d) {
     return out << "(" << d.thousands << ", " << d.hundreds << ", " << d.tens << ", " << d.ones
                << ", " << d.tenths << ")";
 }
+
+#ifdef _WIN32
+std::optional<std::string> SavedText() {
+    char text[64];
+    SetLastError(0);
+    DWORD length = GetEnvironmentVariableA(STANDBY_VARIABLE, text, sizeof text);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    if (length >= sizeof text) return "(too long)";
+    return std::string(text, length);
+}
+
+void SetSavedText(std::optional<std::string> text) {
+    SetEnvironmentVariableA(STANDBY_VARIABLE, text ? text->c_str() : nullptr);
+}
+#else
+std::optional<std::string> SavedText() {
+    const char *text = getenv(STANDBY_VARIABLE);
+    if (!text) return std::nullopt;
+    return text;
+}
+
+void SetSavedText(std::optional<std::string> text) {
+    if (text)
+        setenv(STANDBY_VARIABLE, text->c_str(), 1);
+    else
+        unsetenv(STANDBY_VARIABLE);
+}
+#endif

@@ -1,0 +1,43 @@
+// Drawing the panel into a pixel buffer: the pictures as the host loaded
+// them and the readouts as seven-segment digits. Knows nothing of modules,
+// so the PNG writer and a live window can share it.
+#ifndef HOST_DRAW_H
+#define HOST_DRAW_H
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+
+// One thing drawn over what lies below it.
+struct PanelLayer {
+    enum Kind { PICTURE, READOUT } kind = PICTURE;
+    int x = 0, y = 0; // faceplate pixels
+
+    const Bitmap *bitmap = nullptr; // PICTURE
+    bool blackSeeThrough = false;   // its pure-black pixels show what lies below
+
+    int width = 0, height = 0;     // READOUT: the text box
+    uint32_t textColour       = 0; // 0x00BBGGRR
+    uint32_t backgroundColour = 0;
+    int cells                 = 1; // character positions across the box
+    std::string text;              // centred in the box
+};
+
+// The panel at one moment, bottom layer first.
+struct PanelView {
+    int width = 0, height = 0;
+    std::vector<PanelLayer> layers;
+};
+
+// Four bytes a pixel, red, green, blue, alpha, top row first.
+struct Canvas {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// scale: each faceplate pixel becomes scale by scale pixels.
+void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
+
+#endif

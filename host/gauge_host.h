@@ -1,0 +1,52 @@
+// The stand-in panel system: loads a gauge module, offers it the host's
+// operations on its own records, drives its routines, dispatches clicks,
+// and checks that the module keeps the host's rules.
+#ifndef HOST_GAUGE_HOST_H
+#define HOST_GAUGE_HOST_H
+
+#include <stdint.h>
+#include <string>
+
+#include "draw.h"
+
+// Output: one line to standard output, written at once.
+void PrintLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// "gauge-host: ..." on standard error, then exit with status.
+[[noreturn]] void Fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// "fault: ..." on standard error, then exit with 3.
+[[noreturn]] void Fault(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+void TraceOperations(bool on);
+// Where the bitmaps come from: a folder of .bmp files, or, when empty, the
+// module's own resources.
+void UseBitmapFolder(const std::string &folder);
+
+// Start-up: load the module and hand it the operation table (fails with 1),
+// then install with 0 and initialize.
+void LoadGauge(const std::string &path);
+void StartGauge(void);
+// Kill, unload, load the same module again and start it.
+void ReloadGauge(void);
+
+uint32_t GaugeQuery(void);
+void GaugeInstall(uint32_t value);
+void GaugeInitialize(void);
+void GaugeUpdate(void);
+void GaugeGenerate(uint32_t value);
+void GaugeDraw(void);
+void GaugeKill(void);
+void RunFrame(void);
+
+// Calls the routine of the first clickable area that holds the faceplate
+// pixel; false when none does.
+bool Click(int32_t x, int32_t y);
+
+// The text now in the host's buffer of the index-th text element, and the
+// picture that the last picture callback chose.
+std::string ReadoutText(int index);
+int KnobPicture(void);
+
+// The panel as it now stands; fails with 1 when a bitmap cannot be read.
+void DrawPanel(int scale, Canvas &canvas);
+
+#endif

@@ -1,0 +1,154 @@
+// gauge-host: the project's stand-in for the simulator's panel system.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "gauge_host.h"
+#include "platform.h"
+#include "png.h"
+#include "script.h"
+#include "simulator.h"
+
+static const char *const Usage =
+    "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N] [--trace] "
+    "[SCRIPT]\n"
+    "\n"
+    "Loads a gauge module as the simulator's panel system does, keeps the\n"
+    "simulator's ADF variables and runs SCRIPT against the gauge (standard\n"
+    "input for - or none).\n"
+    "\n"
+    "  --module PATH    the gauge module; default: %s beside gauge-host\n"
+    "  --resources DIR  read the bitmaps from DIR (faceplate.bmp, knob_pushed.bmp,\n"
+    "                   knob_pulled.bmp); default: %s\n"
+    "  --png PATH       after the script, draw the panel into the PNG file PATH\n"
+    "  --scale N        draw every picture N times its size, 1 to 8; default 1\n"
+    "  --trace          print each host operation that the module calls\n"
+    "  --help           print this and exit\n"
+    "  --version        print the version and exit\n"
+    "\n"
+    "Commands, one a line, # starts a comment:\n"
+    "  set NAME VALUE   set a variable: active extension extended knob gate_a gate_b\n"
+    "  frame [N]        run N frames (update, generate 0, draw); default 1\n"
+    "  click X Y        click the faceplate pixel X, Y\n"
+    "  show             print both readouts and the knob picture\n"
+    "  vars             print the simulator's variables\n"
+    "  env, env set TEXT, env unset\n"
+    "                   print, set or remove __ADF_SWAP_FREQ_VALUE__\n"
+    "  install, initialize, update, generate V, draw, kill, query\n"
+    "                   call that one gauge routine\n"
+    "  reload           kill, unload and load the module again, then start it\n"
+    "  png PATH         draw the panel now\n"
+    "\n"
+    "Exit status: 0 the script ran to its end, 1 the module cannot be loaded,\n"
+    "2 a bad option or script line, 3 the module broke a host rule.\n";
+
+struct Options {
+    std::string module;
+    std::string resources;
+    std::string png;
+    int scale          = 1;
+    bool trace         = false;
+    std::string script = "-";
+};
+
+static std::string DefaultModule(void) {
+    return ExecutableFolder() + PathSeparator() + ModuleFileName;
+}
+
+// The build copies the bitmaps beside gauge-host; a Windows build reads
+// the module's own.
+static std::string DefaultResources(void) {
+    return ModuleHasBitmaps() ? "" : ExecutableFolder() + PathSeparator() + "resources";
+}
+
+static Options ParseOptions(int argc, char **argv) {
+    Options o;
+    o.module        = DefaultModule();
+    o.resources     = DefaultResources();
+    bool haveScript = false, optionsEnd = false;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (optionsEnd || arg == "-" || arg.compare(0, 1, "-") != 0) {
+            if (haveScript) Fail(2, "extra argument: %s", arg.c_str());
+            o.script   = arg;
+            haveScript = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        size_t equals    = arg.find('=');
+        if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            name        = arg.substr(0, equals);
+            value       = arg.substr(equals + 1);
+            inlineValue = true;
+        }
+        if (name == "--help" || name == "--version" || name == "--trace") {
+            if (inlineValue) Fail(2, "%s takes no value", name.c_str());
+            if (name == "--help") {
+                printf(Usage, ModuleFileName,
+                       ModuleHasBitmaps() ? "the module's own" : "resources/ beside gauge-host");
+                exit(0);
+            }
+            if (name == "--version") {
+                printf("gauge-host 1.0\n");
+                exit(0);
+            }
+            o.trace = true;
+            continue;
+        }
+        if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale")
+            Fail(2, "unknown option: %s", arg.c_str());
+        if (!inlineValue) {
+            if (i + 1 == argc) Fail(2, "%s: missing value", name.c_str());
+            value = argv[++i];
+        }
+        if (value.empty()) Fail(2, "%s: empty value", name.c_str());
+        if (name == "--module") o.module = value;
+        if (name == "--resources") o.resources = value;
+        if (name == "--png") o.png = value;
+        if (name == "--scale") {
+            int64_t scale;
+            NumberResult r = ParseInteger(value, 1, 8, scale);
+            if (r == NOT_A_NUMBER) Fail(2, "--scale: %s is not a number", value.c_str());
+            if (r == DOES_NOT_FIT) Fail(2, "--scale: %s is not from 1 to 8", value.c_str());
+            o.scale = int(scale);
+        }
+    }
+    return o;
+}
+
+int main(int argc, char **argv) {
+    PrepareOutput();
+    Options o = ParseOptions(argc, argv);
+
+    FILE *input      = stdin;
+    std::string name = "<stdin>";
+    if (o.script != "-") {
+        input = fopen(o.script.c_str(), "rb");
+        if (!input) Fail(2, "%s: cannot open: %s", o.script.c_str(), strerror(errno));
+        name = o.script;
+    }
+
+    TraceOperations(o.trace);
+    UseBitmapFolder(o.resources);
+    LoadGauge(o.module);
+    ResetVariables();
+    StartGauge();
+
+    RunScript(input, name, input == stdin && InputIsTerminal(), o.scale);
+    if (input != stdin) fclose(input);
+
+    if (!o.png.empty()) {
+        Canvas canvas;
+        DrawPanel(o.scale, canvas);
+        if (!WritePng(o.png.c_str(), canvas)) Fail(2, "--png: cannot write %s", o.png.c_str());
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+// What differs between the native and the Windows build of gauge-host:
+// loading a module and its bitmaps, the terminal, the byte stream of
+// standard output and the process environment. One file per system
+// implements it; everything else is the same source.
+#ifndef HOST_PLATFORM_H
+#define HOST_PLATFORM_H
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+struct Module;
+
+// The module file that the build places beside gauge-host.
+extern const char *const ModuleFileName;
+
+// Null on failure, with the system's reason in why.
+Module *OpenModule(const std::string &path, std::string &why);
+void *ModuleSymbol(Module *module, const char *name);
+void CloseModule(Module *module);
+
+// True when the system keeps bitmaps inside the module; the native build
+// has none and reads files instead.
+bool ModuleHasBitmaps(void);
+// A BITMAP resource as the resource compiler stores it: the DIB without its
+// file header. False when the module has no such resource.
+bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
+
+// The folder that holds the running executable, without a trailing slash.
+std::string ExecutableFolder(void);
+const char *PathSeparator(void);
+
+bool InputIsTerminal(void);
+// Standard output carries exactly the bytes written: no "\r" added.
+void PrepareOutput(void);
+
+// The environment as the module's own calls see it.
+bool ReadEnvironment(const char *name, std::string &value); // false when unset
+void WriteEnvironment(const char *name, const char *value);
+void RemoveEnvironment(const char *name);
+
+#endif

@@ -1,0 +1,66 @@
+#include "platform.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+const char *const ModuleFileName = "TALVERN_ADF_Tuner.so";
+
+Module *OpenModule(const std::string &path, std::string &why) {
+    // dlopen searches the library path for a name without a slash.
+    std::string name = path.find('/') == std::string::npos ? "./" + path : path;
+    void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) why = dlerror();
+    return static_cast<Module *>(handle);
+}
+
+void *ModuleSymbol(Module *module, const char *name) {
+    return dlsym(module, name);
+}
+
+void CloseModule(Module *module) {
+    dlclose(module);
+}
+
+bool ModuleHasBitmaps(void) {
+    return false;
+}
+
+bool ModuleBitmap(Module *, int, std::vector<uint8_t> &) {
+    return false;
+}
+
+std::string ExecutableFolder(void) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return ".";
+    std::string exe(path, size_t(n));
+    size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+const char *PathSeparator(void) {
+    return "/";
+}
+
+bool InputIsTerminal(void) {
+    return isatty(0);
+}
+
+void PrepareOutput(void) {}
+
+bool ReadEnvironment(const char *name, std::string &value) {
+    const char *text = getenv(name);
+    if (!text) return false;
+    value = text;
+    return true;
+}
+
+void WriteEnvironment(const char *name, const char *value) {
+    setenv(name, value, 1);
+}
+
+void RemoveEnvironment(const char *name) {
+    unsetenv(name);
+}

@@ -1,0 +1,88 @@
+#include "platform.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <windows.h>
+
+const char *const ModuleFileName = "TALVERN_ADF_Tuner.gau";
+
+Module *OpenModule(const std::string &path, std::string &why) {
+    HMODULE handle = LoadLibraryA(path.c_str());
+    if (!handle) why = "error " + std::to_string(GetLastError());
+    return reinterpret_cast<Module *>(handle);
+}
+
+void *ModuleSymbol(Module *module, const char *name) {
+    return reinterpret_cast<void *>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
+}
+
+void CloseModule(Module *module) {
+    FreeLibrary(reinterpret_cast<HMODULE>(module));
+}
+
+bool ModuleHasBitmaps(void) {
+    return true;
+}
+
+bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib) {
+    HMODULE handle = reinterpret_cast<HMODULE>(module);
+    HRSRC found    = FindResourceA(handle, MAKEINTRESOURCEA(number), MAKEINTRESOURCEA(2));
+    if (!found) return false;
+    HGLOBAL loaded   = LoadResource(handle, found);
+    const void *data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) return false;
+    const uint8_t *bytes = static_cast<const uint8_t *>(data);
+    dib.assign(bytes, bytes + SizeofResource(handle, found));
+    return true;
+}
+
+std::string ExecutableFolder(void) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return ".";
+    std::string exe(path, n);
+    size_t slash = exe.find_last_of("\\/");
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+const char *PathSeparator(void) {
+    return "\\";
+}
+
+bool InputIsTerminal(void) {
+    return _isatty(_fileno(stdin));
+}
+
+void PrepareOutput(void) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// The module reads the variable with GetEnvironmentVariableA, which the C
+// runtime's copy of the environment would not reach: use the same calls.
+bool ReadEnvironment(const char *name, std::string &value) {
+    char small[256];
+    SetLastError(0);
+    DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
+    if (n == 0) {
+        value.clear();
+        return GetLastError() != ERROR_ENVVAR_NOT_FOUND; // 0 also for an empty value
+    }
+    if (n < sizeof small) {
+        value.assign(small, n);
+        return true;
+    }
+    std::vector<char> big(n);
+    n = GetEnvironmentVariableA(name, big.data(), DWORD(big.size()));
+    value.assign(big.data(), n < big.size() ? n : 0);
+    return true;
+}
+
+void WriteEnvironment(const char *name, const char *value) {
+    SetEnvironmentVariableA(name, value);
+}
+
+void RemoveEnvironment(const char *name) {
+    SetEnvironmentVariableA(name, nullptr);
+}

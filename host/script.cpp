@@ -1,0 +1,413 @@
+#include "script.h"
+
+#include <inttypes.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+
+#include "gauge_host.h"
+#include "platform.h"
+#include "png.h"
+#include "simulator.h"
+
+static const char *const SWAP_VARIABLE = "__ADF_SWAP_FREQ_VALUE__";
+
+// ---- numbers
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+NumberResult ParseInteger(const std::string &text, int64_t low, int64_t high, int64_t &value) {
+    size_t i      = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int base = 10;
+    if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size()) return NOT_A_NUMBER;
+    uint64_t magnitude = 0;
+    bool huge          = false;
+    for (; i < text.size(); i++) {
+        int d = HexDigit(text[i]);
+        if (d < 0 || d >= base) return NOT_A_NUMBER;
+        magnitude = magnitude * uint64_t(base) + uint64_t(d);
+        huge |= magnitude > (uint64_t(1) << 40);
+    }
+    if (huge) return DOES_NOT_FIT;
+    value = negative ? -int64_t(magnitude) : int64_t(magnitude);
+    return value < low || value > high ? DOES_NOT_FIT : NUMBER_OK;
+}
+
+static bool Digits(const std::string &text, size_t &i) {
+    size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        i++;
+    return i > start;
+}
+
+// [+-] digits [. [digits]] or [+-] . digits, then [e [+-] digits]: what
+// strtod reads, without its hex and word forms.
+static bool IsDecimal(const std::string &text) {
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) i++;
+    bool whole = Digits(text, i), fraction = false;
+    if (i < text.size() && text[i] == '.') {
+        i++;
+        fraction = Digits(text, i);
+    }
+    if (!whole && !fraction) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        i++;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) i++;
+        if (!Digits(text, i)) return false;
+    }
+    return i == text.size();
+}
+
+NumberResult ParseFloat(const std::string &text, uint64_t &bits) {
+    static const struct {
+        const char *text;
+        uint64_t bits;
+    } words[] = {
+        {"nan", 0x7FF8000000000000u},
+        {"inf", 0x7FF0000000000000u},
+        {"-inf", 0xFFF0000000000000u},
+    };
+    for (const auto &w : words)
+        if (text == w.text) {
+            bits = w.bits;
+            return NUMBER_OK;
+        }
+    if (text.compare(0, 7, "bits:0x") == 0) {
+        if (text.size() != 7 + 16) return NOT_A_NUMBER;
+        bits = 0;
+        for (size_t i = 7; i < text.size(); i++) {
+            int d = HexDigit(text[i]);
+            if (d < 0) return NOT_A_NUMBER;
+            bits = bits << 4 | uint64_t(d);
+        }
+        return NUMBER_OK;
+    }
+    if (!IsDecimal(text)) return NOT_A_NUMBER;
+    double number = strtod(text.c_str(), nullptr);
+    if (isinf(number)) return DOES_NOT_FIT;
+    memcpy(&bits, &number, sizeof bits);
+    return NUMBER_OK;
+}
+
+// ---- lines
+
+enum Op {
+    SET,
+    FRAME,
+    CLICK,
+    SHOW,
+    VARS,
+    ENV_SHOW,
+    ENV_SET,
+    ENV_UNSET,
+    INSTALL,
+    INITIALIZE,
+    UPDATE,
+    DRAW,
+    KILL,
+    GENERATE,
+    QUERY,
+    RELOAD,
+    PNG,
+};
+
+struct Command {
+    Op op                 = SHOW;
+    SimVariable *variable = nullptr;
+    uint64_t value        = 0; // set, generate; frame's count
+    int32_t x = 0, y = 0;
+    std::string text; // env set, png
+};
+
+// A line cut at its comment, as words and where each begins.
+struct Words {
+    std::string line;
+    std::vector<std::string> words;
+    std::vector<size_t> starts;
+
+    size_t size() const { return words.size(); }
+    const std::string &operator[](size_t i) const { return words[i]; }
+    // Everything after word i and the one blank that follows it.
+    std::string After(size_t i) const {
+        size_t end = starts[i] + words[i].size();
+        return end < line.size() ? line.substr(end + 1) : "";
+    }
+};
+
+static bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+static Words Split(std::string line) {
+    size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r'))
+        line.pop_back();
+    Words w;
+    w.line = line;
+    for (size_t i = 0; i < line.size();) {
+        if (IsBlank(line[i])) {
+            i++;
+            continue;
+        }
+        size_t start = i;
+        while (i < line.size() && !IsBlank(line[i]))
+            i++;
+        w.words.push_back(line.substr(start, i - start));
+        w.starts.push_back(start);
+    }
+    return w;
+}
+
+// Why the line is bad, or empty when command holds it.
+typedef std::string Problem;
+
+static Problem Arguments(const Words &w, size_t least, size_t most, const char *const *names) {
+    if (w.size() - 1 < least) return w[0] + ": missing " + names[w.size() - 1];
+    if (w.size() - 1 > most) return w[0] + ": extra argument: " + w[most + 1];
+    return "";
+}
+
+static Problem Word(const std::string &command, const std::string &text, uint64_t &value) {
+    int64_t v;
+    switch (ParseInteger(text, INT32_MIN, UINT32_MAX, v)) {
+    case NOT_A_NUMBER:
+        return command + ": " + text + " is not a number";
+    case DOES_NOT_FIT:
+        return command + ": " + text + " does not fit in a 32-bit word";
+    case NUMBER_OK:
+        break;
+    }
+    value = uint32_t(v); // a negative word as 32-bit two's complement
+    return "";
+}
+
+static Problem Coordinate(const std::string &text, int32_t &value) {
+    int64_t v;
+    switch (ParseInteger(text, INT32_MIN, INT32_MAX, v)) {
+    case NOT_A_NUMBER:
+        return "click: " + text + " is not a number";
+    case DOES_NOT_FIT:
+        return "click: " + text + " does not fit in a 32-bit coordinate";
+    case NUMBER_OK:
+        break;
+    }
+    value = int32_t(v);
+    return "";
+}
+
+static Problem ParseSet(const Words &w, Command &c) {
+    static const char *const names[] = {"NAME", "VALUE"};
+    Problem p                        = Arguments(w, 2, 2, names);
+    if (!p.empty()) return p;
+    c.op       = SET;
+    c.variable = VariableByName(w[1]);
+    if (!c.variable) return "set: unknown variable: " + w[1];
+    if (c.variable->kind == WORD) return Word("set", w[2], c.value);
+    switch (ParseFloat(w[2], c.value)) {
+    case NOT_A_NUMBER:
+        return "set: " + w[2] + " is not a number";
+    case DOES_NOT_FIT:
+        return "set: " + w[2] + " does not fit in a 64-bit float";
+    case NUMBER_OK:
+        break;
+    }
+    return "";
+}
+
+static Problem ParseFrame(const Words &w, Command &c) {
+    static const char *const names[] = {"N"};
+    Problem p                        = Arguments(w, 0, 1, names);
+    if (!p.empty()) return p;
+    c.op    = FRAME;
+    c.value = 1;
+    if (w.size() == 1) return "";
+    int64_t n;
+    switch (ParseInteger(w[1], 0, UINT32_MAX, n)) {
+    case NOT_A_NUMBER:
+        return "frame: " + w[1] + " is not a number";
+    case DOES_NOT_FIT:
+        return "frame: " + w[1] + " does not fit in a frame count (0 to 4294967295)";
+    case NUMBER_OK:
+        break;
+    }
+    c.value = uint64_t(n);
+    return "";
+}
+
+static Problem ParseClick(const Words &w, Command &c) {
+    static const char *const names[] = {"X", "Y"};
+    Problem p                        = Arguments(w, 2, 2, names);
+    if (!p.empty()) return p;
+    c.op = CLICK;
+    p    = Coordinate(w[1], c.x);
+    return p.empty() ? Coordinate(w[2], c.y) : p;
+}
+
+static Problem ParseEnv(const Words &w, Command &c) {
+    if (w.size() == 1) {
+        c.op = ENV_SHOW;
+        return "";
+    }
+    if (w[1] == "set") {
+        c.op   = ENV_SET;
+        c.text = w.After(1);
+        return "";
+    }
+    if (w[1] == "unset") {
+        c.op = ENV_UNSET;
+        return w.size() > 2 ? "env: extra argument: " + w[2] : "";
+    }
+    return "env: expected set or unset, not " + w[1];
+}
+
+static Problem ParsePlain(const Words &w, Command &c, Op op) {
+    c.op = op;
+    return Arguments(w, 0, 0, nullptr);
+}
+
+static Problem Parse(const Words &w, Command &c) {
+    const std::string &name = w[0];
+    if (name == "set") return ParseSet(w, c);
+    if (name == "frame") return ParseFrame(w, c);
+    if (name == "click") return ParseClick(w, c);
+    if (name == "show") return ParsePlain(w, c, SHOW);
+    if (name == "vars") return ParsePlain(w, c, VARS);
+    if (name == "env") return ParseEnv(w, c);
+    if (name == "install") return ParsePlain(w, c, INSTALL);
+    if (name == "initialize") return ParsePlain(w, c, INITIALIZE);
+    if (name == "update") return ParsePlain(w, c, UPDATE);
+    if (name == "draw") return ParsePlain(w, c, DRAW);
+    if (name == "kill") return ParsePlain(w, c, KILL);
+    if (name == "query") return ParsePlain(w, c, QUERY);
+    if (name == "reload") return ParsePlain(w, c, RELOAD);
+    if (name == "generate") {
+        static const char *const names[] = {"V"};
+        Problem p                        = Arguments(w, 1, 1, names);
+        c.op                             = GENERATE;
+        return p.empty() ? Word("generate", w[1], c.value) : p;
+    }
+    if (name == "png") {
+        c.op   = PNG;
+        c.text = w.After(0);
+        while (!c.text.empty() && IsBlank(c.text[0]))
+            c.text.erase(0, 1);
+        return c.text.empty() ? "png: missing PATH" : "";
+    }
+    return "unknown command: " + name;
+}
+
+// ---- running
+
+static void ShowVariables(void) {
+    PrintLine("active=0x%" PRIX32 " extension=0x%" PRIX32
+              " extended=%s knob=%s gate_a=%s gate_b=%s",
+              uint32_t(Variables[0].value), uint32_t(Variables[1].value),
+              FormatNumber(Variables[2].value).c_str(), FormatNumber(Variables[3].value).c_str(),
+              FormatNumber(Variables[4].value).c_str(), FormatNumber(Variables[5].value).c_str());
+}
+
+// Fails only where the world refuses: a PNG file that cannot be written.
+static Problem Execute(const Command &c, int scale) {
+    std::string text;
+    Canvas canvas;
+    switch (c.op) {
+    case SET:
+        c.variable->value = c.variable->kind == WORD ? uint32_t(c.value) : c.value;
+        break;
+    case FRAME:
+        for (uint64_t i = 0; i < c.value; i++)
+            RunFrame();
+        break;
+    case CLICK:
+        if (!Click(c.x, c.y)) PrintLine("click: no area at %" PRId32 " %" PRId32, c.x, c.y);
+        break;
+    case SHOW:
+        PrintLine("active=[%s] standby=[%s] knob=%d", ReadoutText(0).c_str(),
+                  ReadoutText(1).c_str(), KnobPicture());
+        break;
+    case VARS:
+        ShowVariables();
+        break;
+    case ENV_SHOW:
+        if (ReadEnvironment(SWAP_VARIABLE, text))
+            PrintLine("env=[%s]", text.c_str());
+        else
+            PrintLine("env unset");
+        break;
+    case ENV_SET:
+        WriteEnvironment(SWAP_VARIABLE, c.text.c_str());
+        break;
+    case ENV_UNSET:
+        RemoveEnvironment(SWAP_VARIABLE);
+        break;
+    case INSTALL:
+        GaugeInstall(0);
+        break;
+    case INITIALIZE:
+        GaugeInitialize();
+        break;
+    case UPDATE:
+        GaugeUpdate();
+        break;
+    case DRAW:
+        GaugeDraw();
+        break;
+    case KILL:
+        GaugeKill();
+        break;
+    case GENERATE:
+        GaugeGenerate(uint32_t(c.value));
+        break;
+    case QUERY:
+        PrintLine("query=0x%" PRIX32, GaugeQuery());
+        break;
+    case RELOAD:
+        ReloadGauge();
+        break;
+    case PNG:
+        DrawPanel(scale, canvas);
+        if (!WritePng(c.text.c_str(), canvas)) return "png: cannot write " + c.text;
+        break;
+    }
+    return "";
+}
+
+static bool ReadLine(FILE *input, std::string &line) {
+    line.clear();
+    int c;
+    while ((c = getc(input)) != EOF && c != '\n')
+        line += char(c);
+    return c != EOF || !line.empty();
+}
+
+void RunScript(FILE *input, const std::string &name, bool prompt, int scale) {
+    std::string line;
+    for (int number = 1;; number++) {
+        if (prompt) {
+            fputs("> ", stdout);
+            fflush(stdout);
+        }
+        if (!ReadLine(input, line)) break;
+        Words w = Split(line);
+        if (w.size() == 0) continue;
+        Command command;
+        Problem problem = Parse(w, command);
+        if (problem.empty()) problem = Execute(command, scale);
+        if (!problem.empty()) Fail(2, "%s:%d: %s", name.c_str(), number, problem.c_str());
+    }
+    if (prompt) PrintLine("%s", "");
+}

@@ -1,0 +1,35 @@
+// The simulator's side of the ADF: its six variables and how it reacts to
+// the events that the gauge sends.
+#ifndef HOST_SIMULATOR_H
+#define HOST_SIMULATOR_H
+
+#include <stdint.h>
+#include <string>
+
+enum VariableKind { WORD, NUMBER };
+
+struct SimVariable {
+    const char *name;
+    int32_t id;
+    VariableKind kind;
+    uint64_t value; // a word, or the bits of a 64-bit float
+};
+
+enum { VARIABLE_COUNT = 6 };
+
+// In the order that `vars` prints them.
+extern SimVariable Variables[VARIABLE_COUNT];
+
+void ResetVariables(void);
+SimVariable *VariableById(int32_t id);
+SimVariable *VariableByName(const std::string &name); // a name or a decimal id
+
+double Number(const SimVariable &variable);
+void SetNumber(SimVariable &variable, double number);
+
+// %.17g, with the not-a-numbers and infinities spelled alike on every build.
+std::string FormatNumber(uint64_t bits);
+
+void ApplyEvent(uint32_t event, uint32_t parameter);
+
+#endif

@@ -1,0 +1,288 @@
+// The built module itself, loaded and unloaded as the host does it: it is
+// reached through its two exports alone, and this program links none of its
+// code. A small host of its own drives each loaded copy: it hands out the
+// readout buffers, keeps the mouse areas it was given, refreshes the
+// elements at update and takes the set-frequency events into its variables.
+#include <gtest/gtest.h>
+#include <optional>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+
+#include "panel/panel_host.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <stdlib.h>
+#endif
+
+namespace {
+
+const char *const SAVED_VARIABLE = "__ADF_SWAP_FREQ_VALUE__";
+
+#ifdef _WIN32
+void *Open(const char *path) {
+    return LoadLibraryA(path);
+}
+void *Find(void *module, const char *name) {
+    return (void *)GetProcAddress(HMODULE(module), name);
+}
+void Close(void *module) {
+    FreeLibrary(HMODULE(module));
+}
+std::string LoadError() {
+    return "error " + std::to_string(GetLastError());
+}
+
+std::optional<std::string> SavedText() {
+    char text[64];
+    SetLastError(0);
+    DWORD length = GetEnvironmentVariableA(SAVED_VARIABLE, text, sizeof text);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string(text, length < sizeof text ? length : 0);
+}
+void UnsetSavedText() {
+    SetEnvironmentVariableA(SAVED_VARIABLE, nullptr);
+}
+#else
+void *Open(const char *path) {
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+void *Find(void *module, const char *name) {
+    return dlsym(module, name);
+}
+void Close(void *module) {
+    dlclose(module);
+}
+std::string LoadError() {
+    return dlerror();
+}
+
+std::optional<std::string> SavedText() {
+    const char *text = getenv(SAVED_VARIABLE);
+    if (!text) return std::nullopt;
+    return text;
+}
+void UnsetSavedText() {
+    unsetenv(SAVED_VARIABLE);
+}
+#endif
+
+// The host's side: its variables, and what the module has handed it.
+struct {
+    uint64_t bits[1024];
+    char active[7], standby[7];
+    uint32_t loadedPicture[2];
+    MouseArea *areas;
+} host;
+
+void SetNumber(int32_t id, double value) {
+    memcpy(&host.bits[id], &value, sizeof value);
+}
+
+PanelElement *Child(PanelElement *faceplate, int i) {
+    return faceplate->children[i];
+}
+
+void PANEL_API InstallElements(PanelElement *faceplate, uint32_t) {
+    faceplate->picture = host.loadedPicture;
+    memset(host.active, ' ', 6);
+    memset(host.standby, ' ', 6);
+    host.active[6] = host.standby[6] = '\0';
+    Child(faceplate, 1)->buffer      = host.active;
+    Child(faceplate, 2)->buffer      = host.standby;
+}
+// A refresh in tree order, as the panel system makes it.
+void PANEL_API UpdateElements(PanelElement *faceplate) {
+    Child(faceplate, 0)->pictureCallback(0);
+    Child(faceplate, 1)->textCallback(0.0);
+    Child(faceplate, 2)->textCallback(0.0);
+}
+void PANEL_API Element(PanelElement *) {}
+void PANEL_API ElementValue(PanelElement *, uint32_t) {}
+uint32_t PANEL_API QueryElements(PanelElement *) {
+    return 0;
+}
+void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *, void *) {
+    host.areas = areas;
+}
+void PANEL_API MouseAreas(MouseArea *, GaugeRecord *) {}
+uint32_t PANEL_API SendEvent(uint32_t event, uint32_t parameter) {
+    if (event == 0x100B2) host.bits[16] = parameter;
+    if (event == 0x101FF) host.bits[18] = parameter;
+    return 1;
+}
+uint32_t PANEL_API RegisterVariable(PanelVariable *) {
+    return 1;
+}
+uint32_t PANEL_API FetchVariable(PanelVariable *variable) {
+    memcpy(&variable->value, &host.bits[variable->id & 1023], sizeof(uint64_t));
+    return 1;
+}
+
+PanelHost HostTable() {
+    PanelHost table{};
+    table.QueryElements      = QueryElements;
+    table.InstallElements    = InstallElements;
+    table.InitializeElements = Element;
+    table.UpdateElements     = UpdateElements;
+    table.GenerateElements   = ElementValue;
+    table.DrawElements       = Element;
+    table.KillElements       = Element;
+    table.InstallMouseAreas  = InstallMouseAreas;
+    table.AttachMouseAreas   = MouseAreas;
+    table.DetachMouseAreas   = MouseAreas;
+    table.SendEvent          = SendEvent;
+    table.RegisterVariable   = RegisterVariable;
+    table.FetchVariable      = FetchVariable;
+    return table;
+}
+
+// One loaded copy of the module, with its host table written in.
+struct Module {
+    Module() {
+        handle = Open(MODULE_PATH);
+        if (!handle) {
+            ADD_FAILURE() << MODULE_PATH << ": " << LoadError();
+            return;
+        }
+        linkage = static_cast<LinkageRecord *>(Find(handle, "Linkage"));
+        imports = static_cast<ImportRecord *>(Find(handle, "ImportTable"));
+        if (!linkage || !imports) ADD_FAILURE() << MODULE_PATH << ": an export is missing";
+    }
+    ~Module() {
+        if (handle) Close(handle);
+    }
+    bool Loaded() const { return linkage && imports; }
+    GaugeRecord &Gauge() { return *linkage->gauges[0]; }
+    PanelElement &Faceplate() { return *Gauge().elements[0]; }
+
+    // The host's part of start-up: its table, then install and initialize.
+    void Start() {
+        imports->host = &table;
+        Gauge().install(0);
+        Gauge().initialize();
+    }
+    // Two updates: the readouts show what the first one's gate fetch let in.
+    void Refresh() {
+        Gauge().update();
+        Gauge().update();
+    }
+    void Click(int x, int y, int times = 1) {
+        for (MouseArea *area = host.areas; area->kind != 0; area++) {
+            if (area->kind == 2 && x >= area->x && x < area->x + area->width && y >= area->y &&
+                y < area->y + area->height) {
+                while (times--)
+                    area->routine(0, 0);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no area at " << x << ", " << y;
+    }
+
+    void *handle           = nullptr;
+    LinkageRecord *linkage = nullptr;
+    ImportRecord *imports  = nullptr;
+    PanelHost table        = HostTable();
+};
+
+// As loaded: the host's fields empty, ImportTable waiting for its table.
+void ExpectFresh(Module &m) {
+    EXPECT_EQ(m.imports->tableId, 0x0Fu);
+    EXPECT_EQ(m.imports->host, nullptr);
+    EXPECT_EQ(m.Faceplate().picture, nullptr);
+    EXPECT_EQ(Child(&m.Faceplate(), 1)->buffer, nullptr);
+    EXPECT_EQ(Child(&m.Faceplate(), 2)->buffer, nullptr);
+}
+
+const int HUNDREDS_UP[2] = {160, 20}, TENS_UP[2] = {185, 20}, ONES_UP[2] = {200, 20};
+const int FRQ[2] = {130, 58};
+
+} // namespace
+
+TEST(ModuleLoad, StandbyDigitsSurviveUnloadingAndLoading) {
+    UnsetSavedText();
+    memset(&host, 0, sizeof host);
+    SetNumber(740, 1.0);
+    SetNumber(364, 1.0);
+    SetNumber(17, 1.0); // Extended, so that all five digits count
+    host.bits[16] = 0x357;
+    host.bits[18] = 0x009;
+    {
+        Module m;
+        ASSERT_TRUE(m.Loaded());
+        ExpectFresh(m);
+        m.Start();
+        m.Refresh();
+        EXPECT_STREQ(host.standby, " 200.0");
+        EXPECT_EQ(SavedText(), "02000");
+        m.Click(HUNDREDS_UP[0], HUNDREDS_UP[1], 9); // 1100.0
+        m.Click(TENS_UP[0], TENS_UP[1], 2);         // 1120.0
+        m.Click(ONES_UP[0], ONES_UP[1], 13);        // 1121.3
+        m.Refresh();
+        EXPECT_STREQ(host.standby, "1121.3");
+        EXPECT_STREQ(host.active, " 357.9");
+        m.Gauge().kill();
+        EXPECT_EQ(SavedText(), "11213");
+    }
+    {
+        Module m;
+        ASSERT_TRUE(m.Loaded());
+        ExpectFresh(m);
+        m.Start();
+        m.Refresh();
+        EXPECT_STREQ(host.standby, "1121.3");
+        // The swap works on the new copy: the two frequencies change places.
+        m.Click(FRQ[0], FRQ[1]);
+        m.Refresh();
+        EXPECT_STREQ(host.active, "1121.3");
+        EXPECT_STREQ(host.standby, " 357.9");
+        m.Gauge().kill();
+    }
+    {
+        Module m;
+        ASSERT_TRUE(m.Loaded());
+        ExpectFresh(m);
+        m.Start();
+        m.Refresh();
+        EXPECT_STREQ(host.standby, " 357.9");
+        m.Gauge().kill();
+    }
+    EXPECT_EQ(SavedText(), "03579");
+}
+
+#ifdef _WIN32
+// The host builds the gauge's pictures from the module's BITMAP resources:
+// each is the committed bitmap file without its 14-byte file header.
+TEST(ModuleLoad, BitmapResourcesAreTheCommittedBitmaps) {
+    const struct {
+        int id;
+        const char *file;
+    } bitmaps[] = {
+        {4096, "faceplate.bmp"},
+        {8192, "knob_pushed.bmp"},
+        {8195, "knob_pulled.bmp"},
+    };
+    HMODULE module = LoadLibraryExA(MODULE_PATH, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << MODULE_PATH;
+    for (const auto &b : bitmaps) {
+        std::string path = std::string(RESOURCE_DIR) + "/" + b.file;
+        FILE *f          = fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << path;
+        std::string file;
+        char chunk[4096];
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;)
+            file.append(chunk, n);
+        fclose(f);
+
+        HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(b.id), MAKEINTRESOURCEA(2));
+        ASSERT_NE(resource, nullptr) << "BITMAP " << b.id;
+        const char *data = static_cast<const char *>(LockResource(LoadResource(module, resource)));
+        std::string held(data, SizeofResource(module, resource));
+        EXPECT_TRUE(held == file.substr(14)) << "BITMAP " << b.id << " is not " << path;
+    }
+    FreeLibrary(module);
+}
+#endif

@@ -371,8 +371,8 @@ void CallInitialize(void) {
     Gauge()->initialize();
 }
 
-// Every save leaves at most five characters: five decimal digits, or a
-// text that the restore refuses.
+// Every save leaves at most five characters. That the restore refuses
+// whatever is not five decimal digits is the environment target's check.
 static void CheckSaved(void) {
     const char *text = SavedText();
     CHECK(text && strlen(text) <= 5);

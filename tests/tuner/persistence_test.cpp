@@ -64,7 +64,9 @@ TEST(Persistence, RestoreTakesExactlyFiveDecimalDigits) {
 }
 
 // Anything but five decimal digits leaves the register as it was, as a
-// missing or empty variable does.
+// missing or empty variable does. A good value is restored first each time,
+// so that a restore that read a buffer the platform did not fill would find
+// digits there.
 TEST(Persistence, RestoreRefusesEveryOtherValue) {
     const std::optional<std::string> texts[] = {
         std::nullopt, "",
@@ -83,6 +85,8 @@ TEST(Persistence, RestoreRefusesEveryOtherValue) {
     };
     TestHost host;
     for (const auto &text : texts) {
+        SetSavedText("13579");
+        RestoreStandby();
         SetRegister({3, 4, 5, 6, 7});
         SetSavedText(text);
         RestoreStandby();

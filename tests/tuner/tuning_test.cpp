@@ -141,6 +141,7 @@ TEST(Tuning, DigitsOutsideZeroToNine) {
         // every click.
         {{0, 2, 0, -3, 5}, StandbyOnesUp, EXTENDED, {0, 2, 0, -3, 6}},
         {{0, 2, 0, -3, 5}, StandbyOnesDown, EXTENDED, {0, 2, 0, 9, 4}},
+        {{0, 2, 0, 12, 5}, StandbyOnesUp, EXTENDED, {0, 2, 0, 12, 6}},
         {{0, 2, 0, 12, 9}, StandbyOnesUp, EXTENDED, {0, 2, 0, 0, 0}},
         {{0, 2, 0, 12, 5}, StandbyOnesDown, EXTENDED, {0, 2, 0, 12, 4}},
         {{0, 2, 0, 0, 12}, StandbyOnesUp, EXTENDED, {0, 2, 0, 1, 0}},

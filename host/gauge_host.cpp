@@ -510,7 +510,7 @@ static const Bitmap &LoadBitmap(int32_t number) {
     if (!G.bitmapFolder.empty()) {
         const char *file = BitmapFile(number);
         std::string name = file ? file : std::to_string(number) + ".bmp";
-        std::string path = G.bitmapFolder + PathSeparator() + name;
+        std::string path = G.bitmapFolder + "/" + name;
         if (!ReadBmpFile(path, bitmap, why))
             Fail(1, "%s: bitmap %" PRId32 ": %s", path.c_str(), number, why.c_str());
     } else {

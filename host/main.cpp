@@ -20,9 +20,10 @@ static const char *const Usage =
     "simulator's ADF variables and runs SCRIPT against the gauge (standard\n"
     "input for - or none).\n"
     "\n"
-    "  --module PATH    the gauge module; default: %s beside gauge-host\n"
-    "  --resources DIR  read the bitmaps from DIR (faceplate.bmp, knob_pushed.bmp,\n"
-    "                   knob_pulled.bmp); default: %s\n"
+    "  --module PATH    the gauge module; default: the one built beside gauge-host\n"
+    "  --resources DIR  read the bitmaps from DIR: faceplate.bmp, knob_pushed.bmp and\n"
+    "                   knob_pulled.bmp; default: the copy in resources/ beside\n"
+    "                   gauge-host, or, on Windows, the module's own\n"
     "  --png PATH       after the script, draw the panel into the PNG file PATH\n"
     "  --scale N        draw every picture N times its size, 1 to 8; default 1\n"
     "  --trace          print each host operation that the module calls\n"
@@ -55,13 +56,13 @@ struct Options {
 };
 
 static std::string DefaultModule(void) {
-    return ExecutableFolder() + PathSeparator() + ModuleFileName;
+    return ExecutableFolder() + "/" + ModuleFileName;
 }
 
 // The build copies the bitmaps beside gauge-host; a Windows build reads
 // the module's own.
 static std::string DefaultResources(void) {
-    return ModuleHasBitmaps() ? "" : ExecutableFolder() + PathSeparator() + "resources";
+    return ModuleHasBitmaps() ? "" : ExecutableFolder() + "/resources";
 }
 
 static Options ParseOptions(int argc, char **argv) {
@@ -92,8 +93,7 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--help" || name == "--version" || name == "--trace") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
-                printf(Usage, ModuleFileName,
-                       ModuleHasBitmaps() ? "the module's own" : "resources/ beside gauge-host");
+                fputs(Usage, stdout);
                 exit(0);
             }
             if (name == "--version") {

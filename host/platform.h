@@ -27,8 +27,8 @@ bool ModuleHasBitmaps(void);
 bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
 
 // The folder that holds the running executable, without a trailing slash.
+// Paths are joined with "/", which both systems take.
 std::string ExecutableFolder(void);
-const char *PathSeparator(void);
 
 bool InputIsTerminal(void);
 // Standard output carries exactly the bytes written: no "\r" added.

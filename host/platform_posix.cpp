@@ -40,10 +40,6 @@ std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
-const char *PathSeparator(void) {
-    return "/";
-}
-
 bool InputIsTerminal(void) {
     return isatty(0);
 }

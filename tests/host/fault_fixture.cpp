@@ -1,0 +1,152 @@
+// A tiny gauge module that breaks one of the host's rules on request, for
+// gauge-host's fault tests. It is built from the host records alone. It
+// takes its order from __ADF_SWAP_FREQ_VALUE__, the variable that
+// gauge-host's `env set` writes, at the moment the rule is at stake; with
+// no order it behaves.
+#include <string.h>
+
+#include "panel/panel_host.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#define EXPORT __declspec(dllexport)
+#else
+#include <stdlib.h>
+#define EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+EXPORT extern LinkageRecord Linkage;
+EXPORT extern ImportRecord ImportTable;
+}
+
+static bool Ordered(const char *fault) {
+    char order[32] = "";
+#if defined(_WIN32)
+    DWORD n = GetEnvironmentVariableA("__ADF_SWAP_FREQ_VALUE__", order, sizeof order);
+    if (n >= sizeof order) return false;
+#else
+    const char *text = getenv("__ADF_SWAP_FREQ_VALUE__");
+    if (!text || strlen(text) >= sizeof order) return false;
+    strcpy(order, text);
+#endif
+    return strcmp(order, fault) == 0;
+}
+
+static PanelHost *Host(void) {
+    return ImportTable.host;
+}
+
+extern GaugeRecord Gauge;
+extern PanelElement Background;
+extern PanelElement Readout;
+
+static PanelVariable Active = {.id = 16};
+static PanelVariable Stray  = {.id = 99};
+
+static double PANEL_API KnobCallback(uint32_t) {
+    return Ordered("knob") ? 0.5 : 0.0;
+}
+
+static double PANEL_API ReadoutCallback(double value) {
+    if (Ordered("overflow")) {
+        memcpy(Readout.buffer, "123456789", 10); // three characters and a terminator too many
+    } else if (Ordered("unterminated")) {
+        memcpy(Readout.buffer, "1234567", 7); // the terminator's byte taken by a seventh
+    } else {
+        memcpy(Readout.buffer, "  42  ", 7);
+    }
+    return Ordered("value") ? value + 1.0 : value;
+}
+
+static uint32_t PANEL_API Press(uint32_t, uint32_t) {
+    return Ordered("mouse") ? 1 : 0;
+}
+
+static const TextSettings Settings = {
+    .width = 84, .height = 33, .textColour = 0x000000FF, .backgroundColour = 0, .length = 6};
+
+PanelElement Knob = {
+    .kind            = ELEMENT_ICON,
+    .bitmap          = 8192,
+    .x               = 244,
+    .y               = 41,
+    .owner           = &Gauge,
+    .pictureCallback = KnobCallback,
+    .pictureCount    = 2,
+};
+
+PanelElement Readout = {
+    .kind         = ELEMENT_TEXT,
+    .bitmap       = -1,
+    .x            = 42,
+    .y            = 7,
+    .owner        = &Gauge,
+    .textCallback = ReadoutCallback,
+    .text         = &Settings,
+};
+
+static PanelElement *const Children[] = {&Knob, &Readout, nullptr};
+
+PanelElement Background = {
+    .kind = ELEMENT_STATIC_PICTURE, .bitmap = 4096, .owner = &Gauge, .children = Children};
+
+static PanelElement *const Elements[] = {&Background, nullptr};
+
+static MouseArea Areas[] = {
+    {.kind = AREA_OPEN, .cursor = -1},
+    {.kind = AREA_CLICK, .x = 0, .y = 0, .width = 340, .height = 71, .routine = Press},
+    {.kind = AREA_CLOSE, .cursor = -1},
+    {.kind = AREA_END, .cursor = -1},
+};
+static MouseArea OtherAreas[4];
+
+static uint32_t PANEL_API Query(void) {
+    return Host()->QueryElements(&Background);
+}
+
+static void PANEL_API Install(uint32_t value) {
+    Host()->InstallElements(&Background, value);
+    Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
+    char *picture = static_cast<char *>(Background.picture);
+    Host()->InstallMouseAreas(Areas, &Gauge, Ordered("picture") ? picture : picture + 4);
+    Host()->AttachMouseAreas(Areas, &Gauge);
+}
+
+static void PANEL_API Initialize(void) {
+    Host()->InitializeElements(&Background);
+}
+
+static void PANEL_API Update(void) {
+    Host()->UpdateElements(Ordered("element") ? &Readout : &Background);
+    Host()->FetchVariable(Ordered("fetch") ? &Stray : &Active);
+}
+
+static void PANEL_API Generate(uint32_t value) {
+    Host()->GenerateElements(&Background, value);
+}
+static void PANEL_API Draw(void) {
+    Host()->DrawElements(&Background);
+}
+
+static void PANEL_API Kill(void) {
+    Host()->DetachMouseAreas(Ordered("areas") ? OtherAreas : Areas, &Gauge);
+    Host()->KillElements(&Background);
+}
+
+GaugeRecord Gauge = {
+    .version    = 610,
+    .name       = "fault fixture",
+    .elements   = Elements,
+    .query      = Query,
+    .install    = Install,
+    .initialize = Initialize,
+    .update     = Update,
+    .generate   = Generate,
+    .draw       = Draw,
+    .kill       = Kill,
+    .width      = 340,
+};
+
+LinkageRecord Linkage    = {.moduleId = 0x13, .gauges = {&Gauge, nullptr}};
+ImportRecord ImportTable = {.tableId = 0x0F};

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs gauge-host over the cases of a .cases file and compares what it does
+# with what each case expects. Both builds run the same files.
+#
+#   run_cases.sh CASES MODULES HOST...
+#
+# MODULES is the folder of the test modules; HOST is the command that runs
+# gauge-host (wine and the .exe for the Windows build). A case is
+#
+#   ### NAME [ARGS...]
+#   the script, written to NAME.gauge in an empty folder
+#   ---
+#   what it prints on standard output, then
+#   stderr: each line it prints on standard error
+#   exit: its exit status
+#
+# ARGS are shell words for gauge-host, expanded with $SCRIPT (the script's
+# file name), $MODULES and $SOURCE (the source tree); they default to
+# $SCRIPT. An expected line that ends in '*' matches any line that begins
+# with what comes before it. Blank lines after "exit:" separate cases.
+set -uo pipefail
+
+cases=$1
+MODULES=$2
+shift 2
+host=("$@")
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+export WINEDEBUG=-all
+unset __ADF_SWAP_FREQ_VALUE__
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=0
+count=0
+
+# Expected and actual transcripts, line by line, with the '*' rule.
+matches() {
+    local -a want got
+    mapfile -t want <"$1"
+    mapfile -t got <"$2"
+    [ ${#want[@]} -eq ${#got[@]} ] || return 1
+    local i
+    for i in "${!want[@]}"; do
+        local w=${want[$i]} g=${got[$i]}
+        if [ "${w: -1}" = "*" ]; then
+            [ "${g:0:${#w}-1}" = "${w:0:${#w}-1}" ] || return 1
+        else
+            [ "$w" = "$g" ] || return 1
+        fi
+    done
+}
+
+run_case() {
+    local name=$1 args=$2 dir="$work/$1"
+    mkdir -p "$dir"
+    cp "$work/script" "$dir/$name.gauge"
+    (
+        cd "$dir" || exit 99
+        SCRIPT=$name.gauge
+        eval "\"\${host[@]}\" ${args:-\$SCRIPT}" >stdout 2>stderr
+        echo $? >status
+    )
+    {
+        cat "$dir/stdout"
+        sed 's/^/stderr: /' "$dir/stderr"
+        echo "exit: $(cat "$dir/status")"
+    } | sed "s|$MODULES|\$MODULES|g; s|$SOURCE|\$SOURCE|g" >"$dir/actual"
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$work/expected" >"$dir/expected"
+    count=$((count + 1))
+    if ! matches "$dir/expected" "$dir/actual"; then
+        failed=$((failed + 1))
+        echo "FAIL: $name"
+        diff -u "$dir/expected" "$dir/actual" | tail -n +3
+    fi
+}
+
+name=""
+part=""
+while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line == "### "* ]]; then
+        [ -n "$name" ] && run_case "$name" "$args"
+        read -r name args <<<"${line#"### "}"
+        part=script
+        : >"$work/script"
+        : >"$work/expected"
+    elif [ -z "$name" ]; then
+        continue
+    elif [ "$part" = script ] && [ "$line" = "---" ]; then
+        part=expected
+    else
+        printf '%s\n' "$line" >>"$work/$part"
+    fi
+done <"$cases"
+[ -n "$name" ] && run_case "$name" "$args"
+
+echo "$(basename "$cases"): $((count - failed)) of $count cases as expected"
+[ $failed -eq 0 ]

@@ -10,6 +10,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
+try:
+    import PIL  # noqa: F401 -- the drawing tool needs it, the other checks do not
+    HAVE_PIL = True
+except ImportError:
+    HAVE_PIL = False
+
+SKIPPED = 77  # the test's SKIP_RETURN_CODE: everything else passed
+
 ROOT = Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "resources"
 SIZES = {"faceplate.bmp": (340, 71), "knob_pushed.bmp": (24, 24),
@@ -38,6 +46,9 @@ def read_bmp(path):
 
 class Bitmaps(unittest.TestCase):
     def test_resources_are_what_the_script_draws(self):
+        if not HAVE_PIL:
+            self.skipTest(f"{sys.executable} has no PIL (Debian's python3-pil): "
+                          "the bitmaps cannot be redrawn to compare")
         with tempfile.TemporaryDirectory() as out:
             subprocess.run([sys.executable, str(ROOT / "tools" / "draw_bitmaps.py"), out],
                            check=True, stdout=subprocess.DEVNULL)
@@ -68,8 +79,12 @@ class Bitmaps(unittest.TestCase):
         for y in range(4, 43):
             for x in (4, 5, 334, 335):
                 self.assertEqual(rows[y][x], WHITE, (x, y))
+        for x in range(4, 336):
+            for y in (4, 5):
+                self.assertEqual(rows[y][x], WHITE, (x, y))
+        # The large knob overlaps the window's lower right corner.
         for x in range(4, 280):
-            for y in (4, 5, 41, 42):
+            for y in (41, 42):
                 self.assertEqual(rows[y][x], WHITE, (x, y))
         # The readouts are drawn over this and expect the window colour.
         for y in range(7, 40):
@@ -87,4 +102,7 @@ class Bitmaps(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    result = unittest.main(exit=False, verbosity=2).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(SKIPPED if result.skipped else 0)

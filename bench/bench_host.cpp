@@ -21,7 +21,7 @@ uint32_t PANEL_API HostQueryElements(PanelElement *) {
     return 0;
 }
 
-// Gives every text element a blank buffer, the faceplate its picture.
+// Gives the two text elements blank buffers, the faceplate its picture.
 void PANEL_API HostInstallElements(PanelElement *background, uint32_t) {
     background->picture = loadedPicture;
     int texts           = 0;

@@ -125,7 +125,7 @@ static Options ParseOptions(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
-    PrepareOutput();
+    PrepareStreams();
     Options o = ParseOptions(argc, argv);
 
     FILE *input      = stdin;

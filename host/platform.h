@@ -31,8 +31,9 @@ bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
 std::string ExecutableFolder(void);
 
 bool InputIsTerminal(void);
-// Standard output carries exactly the bytes written: no "\r" added.
-void PrepareOutput(void);
+// The standard streams carry exactly their bytes: no "\r" added to what is
+// written, none taken from a script that is read.
+void PrepareStreams(void);
 
 // The environment as the module's own calls see it.
 bool ReadEnvironment(const char *name, std::string &value); // false when unset

@@ -44,7 +44,7 @@ bool InputIsTerminal(void) {
     return isatty(0);
 }
 
-void PrepareOutput(void) {}
+void PrepareStreams(void) {}
 
 bool ReadEnvironment(const char *name, std::string &value) {
     const char *text = getenv(name);

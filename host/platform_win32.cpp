@@ -50,7 +50,9 @@ bool InputIsTerminal(void) {
     return _isatty(_fileno(stdin));
 }
 
-void PrepareOutput(void) {
+// A console keeps its line editing; a file or pipe is read as it stands.
+void PrepareStreams(void) {
+    if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }

@@ -152,6 +152,9 @@ int main(int argc, char **argv) {
             faceOk &= Same(Drawn(x, y), faceplate.At(x, y));
     Check(faceOk, "the faceplate below the window");
 
+    stbi_image_free(panel.rgb);
+    stbi_image_free(faceplate.rgb);
+    stbi_image_free(knob.rgb);
     if (failures == 0) printf("picture as expected\n");
     return failures ? 1 : 0;
 }

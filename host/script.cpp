@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <errno.h>
 #include <inttypes.h>
 #include <math.h>
 #include <stdlib.h>
@@ -409,5 +410,6 @@ void RunScript(FILE *input, const std::string &name, bool prompt, int scale) {
         if (problem.empty()) problem = Execute(command, scale);
         if (!problem.empty()) Fail(2, "%s:%d: %s", name.c_str(), number, problem.c_str());
     }
+    if (ferror(input)) Fail(2, "%s: cannot read: %s", name.c_str(), strerror(errno));
     if (prompt) PrintLine("%s", "");
 }

@@ -2,7 +2,9 @@
 
 #include "../tuner/tuner.h"
 
-static PanelElement *Background(void) { return GaugeHeader.elements[0]; }
+static PanelElement *Background(void) {
+    return GaugeHeader.elements[0];
+}
 
 static uint32_t PANEL_API GaugeQuery(void) {
     PanelHost *host = Host();

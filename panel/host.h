@@ -24,7 +24,9 @@ extern PanelVariable DisplayGateA;
 extern PanelVariable DisplayGateB;
 
 // Null until the host has written its table; every call then does nothing.
-inline PanelHost *Host() { return ImportTable.host; }
+inline PanelHost *Host() {
+    return ImportTable.host;
+}
 
 inline void FetchVariable(PanelVariable &variable) {
     if (PanelHost *host = Host()) host->FetchVariable(&variable);

@@ -3,17 +3,17 @@
 #include "../tuner/tuner.h"
 
 enum : int32_t {
-    FACEPLATE_BITMAP    = 4096,
-    KNOB_BITMAP         = 8192,
-    NO_BITMAP           = -1,
-    PICTURE_FLAGS       = 0x4003,
-    ACTIVE_TEXT_FLAGS   = 6,
-    STANDBY_TEXT_FLAGS  = 4,
-    READOUT_SOURCE      = 1,
-    CURSOR_NONE         = -1,
-    CURSOR_UP           = 1,
-    CURSOR_DOWN         = 2,
-    CURSOR_HAND         = 5,
+    FACEPLATE_BITMAP   = 4096,
+    KNOB_BITMAP        = 8192,
+    NO_BITMAP          = -1,
+    PICTURE_FLAGS      = 0x4003,
+    ACTIVE_TEXT_FLAGS  = 6,
+    STANDBY_TEXT_FLAGS = 4,
+    READOUT_SOURCE     = 1,
+    CURSOR_NONE        = -1,
+    CURSOR_UP          = 1,
+    CURSOR_DOWN        = 2,
+    CURSOR_HAND        = 5,
 };
 
 enum : uint32_t {
@@ -21,7 +21,7 @@ enum : uint32_t {
     DIGIT_AREA = 0x20200000,
 };
 
-static const FailureRecord ActiveFailureList[] = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
+static const FailureRecord ActiveFailureList[]  = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
 static const FailureRecord StandbyFailureList[] = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
 
 // Selections that colour the active readout's digit groups.
@@ -98,8 +98,12 @@ PanelElement StandbyReadoutText = {
 
 PanelElement *const GaugeElementList[] = {&FaceplatePicture, nullptr};
 
-char *ActiveReadoutBuffer(void) { return ActiveReadoutText.buffer; }
-char *StandbyReadoutBuffer(void) { return StandbyReadoutText.buffer; }
+char *ActiveReadoutBuffer(void) {
+    return ActiveReadoutText.buffer;
+}
+char *StandbyReadoutBuffer(void) {
+    return StandbyReadoutText.buffer;
+}
 
 #define MARK(areaKind)                                                                             \
     { .kind = areaKind, .cursor = CURSOR_NONE }

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
-inline int Nibble(uint32_t value, int shift) { return int((value >> shift) & 0xF); }
+inline int Nibble(uint32_t value, int shift) {
+    return int((value >> shift) & 0xF);
+}
 
 #endif

@@ -12,4 +12,6 @@ uint32_t ReadEnvironment(const char *name, char *buffer, uint32_t size) {
     return uint32_t(length);
 }
 
-void WriteEnvironment(const char *name, const char *text) { setenv(name, text, 1); }
+void WriteEnvironment(const char *name, const char *text) {
+    setenv(name, text, 1);
+}

@@ -4,7 +4,9 @@
 
 enum { SAVED_LENGTH = 5 };
 
-static bool IsDecimal(char c) { return c >= '0' && c <= '9'; }
+static bool IsDecimal(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Takes back only a text of exactly five decimal digits; anything else
 // leaves the register as it is, like a missing variable.

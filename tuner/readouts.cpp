@@ -4,9 +4,13 @@
 
 enum { READOUT_ROOM = 7 }; // six characters and the terminator
 
-static bool DisplayPowered(void) { return IsExactlyOne(DisplayGateA) && IsExactlyOne(DisplayGateB); }
+static bool DisplayPowered(void) {
+    return IsExactlyOne(DisplayGateA) && IsExactlyOne(DisplayGateB);
+}
 
-static void Blank(char *text) { FormatText(text, READOUT_ROOM, "%6s", "      "); }
+static void Blank(char *text) {
+    FormatText(text, READOUT_ROOM, "%6s", "      ");
+}
 
 double PANEL_API ActiveReadoutCallback(double value) {
     char *text = ActiveReadoutBuffer();
@@ -48,8 +52,8 @@ double PANEL_API StandbyReadoutCallback(double value) {
                    r.tenths);
     } else {
         if (r.hundreds > 6) r.hundreds = 6;
-        FormatText(text, READOUT_ROOM, "%d%d%d%d%s%d", r.thousands, r.hundreds, r.tens, r.ones,
-                   ".", r.tenths);
+        FormatText(text, READOUT_ROOM, "%d%d%d%d%s%d", r.thousands, r.hundreds, r.tens, r.ones, ".",
+                   r.tenths);
     }
     return value;
 }

@@ -10,8 +10,12 @@ TuningMode CurrentTuningMode(void) {
 }
 
 // Digits step in 8 bits: 127 + 1 is -128.
-static void StepUp(int8_t &digit) { digit = int8_t(digit + 1); }
-static void StepDown(int8_t &digit) { digit = int8_t(digit - 1); }
+static void StepUp(int8_t &digit) {
+    digit = int8_t(digit + 1);
+}
+static void StepDown(int8_t &digit) {
+    digit = int8_t(digit - 1);
+}
 
 uint32_t PANEL_API StandbyHundredsUp(uint32_t, uint32_t) {
     StandbyDigits &r = StandbyRegister;

@@ -15,11 +15,15 @@ void Put(Output &out, char c) {
 }
 
 void PutString(Output &out, const char *s, size_t width) {
-    for (size_t n = strlen(s); n < width; n++) Put(out, ' ');
-    while (*s) Put(out, *s++);
+    for (size_t n = strlen(s); n < width; n++)
+        Put(out, ' ');
+    while (*s)
+        Put(out, *s++);
 }
 
-char DigitCharacter(int digit) { return digit >= 0 && digit <= 9 ? char('0' + digit) : '-'; }
+char DigitCharacter(int digit) {
+    return digit >= 0 && digit <= 9 ? char('0' + digit) : '-';
+}
 
 } // namespace
 

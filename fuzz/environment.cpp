@@ -4,7 +4,8 @@
 // digits and leave the digits alone for anything else, so each save must
 // give either the text just set or the one saved before it.
 //
-// Input: chunks ended by a zero byte, each a control byte and the text.
+// Input: chunks ended by a zero byte, each a control byte (an Action and
+// the flags below; other bits are ignored) and the text.
 #include <string.h>
 
 #include "fuzz_host.h"

@@ -4,20 +4,17 @@
 
 enum { READOUT_ROOM = 7 }; // six characters and the terminator
 
-static bool DisplayPowered(void) {
-    return IsExactlyOne(DisplayGateA) && IsExactlyOne(DisplayGateB);
-}
-
-static void Blank(char *text) {
+// The display gate, on the gate values that the last update fetched: shut
+// unless both are exactly 1.0, and then the readout is blank.
+static bool DisplayGateOpen(char *text) {
+    if (IsExactlyOne(DisplayGateA) && IsExactlyOne(DisplayGateB)) return true;
     FormatText(text, READOUT_ROOM, "%6s", "      ");
+    return false;
 }
 
 double PANEL_API ActiveReadoutCallback(double value) {
     char *text = ActiveReadoutBuffer();
-    if (!DisplayPowered()) {
-        Blank(text);
-        return value;
-    }
+    if (!DisplayGateOpen(text)) return value;
     FetchVariable(ActiveFrequency);
     FetchVariable(ActiveExtension);
     FetchVariable(ExtendedTuning);
@@ -38,10 +35,7 @@ double PANEL_API ActiveReadoutCallback(double value) {
 // tuning, the swap and the save go on from the corrected digit.
 double PANEL_API StandbyReadoutCallback(double value) {
     char *text = StandbyReadoutBuffer();
-    if (!DisplayPowered()) {
-        Blank(text);
-        return value;
-    }
+    if (!DisplayGateOpen(text)) return value;
     FetchVariable(ExtendedTuning);
     StandbyDigits &r = StandbyRegister;
     if (CurrentTuningMode() == Standard) {

@@ -58,6 +58,8 @@ static struct {
     bool attached;
 
     bool trace;
+    SentEvent sent[EVENTS_KEPT]; // the last ones, oldest first
+    int sentCount;
     std::string bitmapFolder;
     std::map<int32_t, Bitmap> bitmaps;
 } G;
@@ -91,6 +93,13 @@ void PrintLine(const char *format, ...) {
     va_end(args);
 }
 
+void PrintError(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    WriteLine(stderr, "gauge-host: ", format, args);
+    va_end(args);
+}
+
 void Fail(int status, const char *format, ...) {
     va_list args;
     va_start(args, format);
@@ -118,6 +127,11 @@ void TraceOperations(bool on) {
 
 void UseBitmapFolder(const std::string &folder) {
     G.bitmapFolder = folder;
+}
+
+int LastEvents(const SentEvent *&events) {
+    events = G.sent;
+    return G.sentCount;
 }
 
 // ---- the records the module hands over
@@ -331,6 +345,11 @@ static uint32_t PANEL_API SendEvent(uint32_t event, uint32_t parameter) {
     TRACE("SendEvent 0x%" PRIX32 " 0x%" PRIX32, event, parameter);
     PrintLine("event 0x%" PRIX32 " 0x%" PRIX32, event, parameter);
     ApplyEvent(event, parameter);
+    if (G.sentCount == EVENTS_KEPT) {
+        memmove(&G.sent[0], &G.sent[1], sizeof G.sent - sizeof G.sent[0]);
+        G.sentCount--;
+    }
+    G.sent[G.sentCount++] = {.event = event, .parameter = parameter};
     return 0;
 }
 
@@ -409,11 +428,11 @@ void StartGauge(void) {
     GaugeInitialize();
 }
 
-void ReloadGauge(void) {
+void UnloadGauge(void) {
     GaugeKill();
     if (G.linkage->deinit) G.linkage->deinit();
     CloseModule(G.module);
-    // The texts stay for `show` until the new install replaces them.
+    // The texts stay for `show` until a new install replaces them.
     G.module    = nullptr;
     G.linkage   = nullptr;
     G.imports   = nullptr;
@@ -423,6 +442,10 @@ void ReloadGauge(void) {
     G.attached  = false;
     G.tree.clear();
     G.bitmaps.clear();
+}
+
+void ReloadGauge(void) {
+    UnloadGauge();
     LoadGauge(G.path);
     StartGauge();
 }
@@ -455,24 +478,37 @@ void RunFrame(void) {
     GaugeDraw();
 }
 
-// The gauge's own records, read at the click: kind 2 areas only, the first
-// that holds the pixel.
-bool Click(int32_t x, int32_t y) {
-    if (!G.attached) return false;
+// The gauge's own records, read at each look: kind 2 areas only, the first
+// that holds the pixel; -1 when none does.
+static int AreaAt(int32_t x, int32_t y) {
+    if (!G.attached) return -1;
     for (int i = 0; i < MAX_AREAS && G.areas[i].kind != AREA_END; i++) {
         const MouseArea &a = G.areas[i];
         if (a.kind != AREA_CLICK) continue;
         if (x < a.x || int64_t(x) >= int64_t(a.x) + a.width) continue;
         if (y < a.y || int64_t(y) >= int64_t(a.y) + a.height) continue;
-        if (!a.routine) return true;
-        uint32_t result = a.routine(uint32_t(x), uint32_t(y));
-        if (result != 0)
-            Fault("the routine of mouse area %d at (%" PRId32 ", %" PRId32 ", %" PRId32 ", %" PRId32
-                  ") returned 0x%" PRIX32 ", not 0",
-                  i + 1, a.x, a.y, a.width, a.height, result);
-        return true;
+        return i;
     }
-    return false;
+    return -1;
+}
+
+bool Click(int32_t x, int32_t y) {
+    int i = AreaAt(x, y);
+    if (i < 0) return false;
+    const MouseArea &a = G.areas[i];
+    if (!a.routine) return true;
+    uint32_t result = a.routine(uint32_t(x), uint32_t(y));
+    if (result != 0)
+        Fault("the routine of mouse area %d at (%" PRId32 ", %" PRId32 ", %" PRId32 ", %" PRId32
+              ") returned 0x%" PRIX32 ", not 0",
+              i + 1, a.x, a.y, a.width, a.height, result);
+    return true;
+}
+
+bool CursorAt(int32_t x, int32_t y, int32_t &cursor) {
+    int i = AreaAt(x, y);
+    if (i >= 0) cursor = G.areas[i].cursor;
+    return i >= 0;
 }
 
 std::string ReadoutText(int index) {

@@ -11,12 +11,20 @@
 
 // Output: one line to standard output, written at once.
 void PrintLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// "gauge-host: ..." on standard error, then exit with status.
+// "gauge-host: ..." on standard error.
+void PrintError(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The same, then exit with status.
 [[noreturn]] void Fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // "fault: ..." on standard error, then exit with 3.
 [[noreturn]] void Fault(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 void TraceOperations(bool on);
+// The last events that the gauge sent, oldest first, up to EVENTS_KEPT.
+enum { EVENTS_KEPT = 8 };
+struct SentEvent {
+    uint32_t event, parameter;
+};
+int LastEvents(const SentEvent *&events);
 // Where the bitmaps come from: a folder of .bmp files, or, when empty, the
 // module's own resources.
 void UseBitmapFolder(const std::string &folder);
@@ -25,6 +33,8 @@ void UseBitmapFolder(const std::string &folder);
 // then install with 0 and initialize.
 void LoadGauge(const std::string &path);
 void StartGauge(void);
+// Kill the gauge and unload the module.
+void UnloadGauge(void);
 // Kill, unload, load the same module again and start it.
 void ReloadGauge(void);
 
@@ -40,6 +50,9 @@ void RunFrame(void);
 // Calls the routine of the first clickable area that holds the faceplate
 // pixel; false when none does.
 bool Click(int32_t x, int32_t y);
+// The cursor value of the area that a click at the pixel would reach; false
+// when none would.
+bool CursorAt(int32_t x, int32_t y, int32_t &cursor);
 
 // The text now in the host's buffer of the index-th text element, and the
 // picture that the last picture callback chose.

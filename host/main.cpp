@@ -11,10 +11,12 @@
 #include "png.h"
 #include "script.h"
 #include "simulator.h"
+#include "window.h"
 
 static const char *const Usage =
     "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N] [--trace] "
     "[SCRIPT]\n"
+    "       gauge-host --window [--scale N] [--rate R] [--png PATH] [options] [SCRIPT]\n"
     "\n"
     "Loads a gauge module as the simulator's panel system does, keeps the\n"
     "simulator's ADF variables and runs SCRIPT against the gauge (standard\n"
@@ -27,6 +29,11 @@ static const char *const Usage =
     "  --png PATH       after the script, draw the panel into the PNG file PATH\n"
     "  --scale N        draw every picture N times its size, 1 to 8; default 1\n"
     "  --trace          print each host operation that the module calls\n"
+    "  --window         then show the panel live in a window, to click and to drive\n"
+    "                   with keys (h or F1 there lists them); a SCRIPT runs first,\n"
+    "                   standard input only for -; the s key saves the panel to\n"
+    "                   --png PATH or gauge-host.png (native build only)\n"
+    "  --rate R         the window's host frames a second, 1 to 100; default 18\n"
     "  --help           print this and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -53,6 +60,9 @@ struct Options {
     int scale          = 1;
     bool trace         = false;
     std::string script = "-";
+    bool haveScript    = false;
+    bool window        = false;
+    int rate           = 0; // 0: not given
 };
 
 static std::string DefaultModule(void) {
@@ -69,13 +79,13 @@ static Options ParseOptions(int argc, char **argv) {
     Options o;
     o.module        = DefaultModule();
     o.resources     = DefaultResources();
-    bool haveScript = false, optionsEnd = false;
+    bool optionsEnd = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (optionsEnd || arg == "-" || arg.compare(0, 1, "-") != 0) {
-            if (haveScript) Fail(2, "extra argument: %s", arg.c_str());
-            o.script   = arg;
-            haveScript = true;
+            if (o.haveScript) Fail(2, "extra argument: %s", arg.c_str());
+            o.script     = arg;
+            o.haveScript = true;
             continue;
         }
         if (arg == "--") {
@@ -90,7 +100,7 @@ static Options ParseOptions(int argc, char **argv) {
             value       = arg.substr(equals + 1);
             inlineValue = true;
         }
-        if (name == "--help" || name == "--version" || name == "--trace") {
+        if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
                 fputs(Usage, stdout);
@@ -100,10 +110,12 @@ static Options ParseOptions(int argc, char **argv) {
                 printf("gauge-host 1.0\n");
                 exit(0);
             }
-            o.trace = true;
+            if (name == "--window") o.window = true;
+            if (name == "--trace") o.trace = true;
             continue;
         }
-        if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale")
+        if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale" &&
+            name != "--rate")
             Fail(2, "unknown option: %s", arg.c_str());
         if (!inlineValue) {
             if (i + 1 == argc) Fail(2, "%s: missing value", name.c_str());
@@ -120,7 +132,16 @@ static Options ParseOptions(int argc, char **argv) {
             if (r == DOES_NOT_FIT) Fail(2, "--scale: %s is not from 1 to 8", value.c_str());
             o.scale = int(scale);
         }
+        if (name == "--rate") {
+            int64_t rate;
+            NumberResult r = ParseInteger(value, 1, 100, rate);
+            if (r == NOT_A_NUMBER) Fail(2, "--rate: %s is not a number", value.c_str());
+            if (r == DOES_NOT_FIT) Fail(2, "--rate: %s is not from 1 to 100", value.c_str());
+            o.rate = int(rate);
+        }
     }
+    if (o.rate && !o.window) Fail(2, "--rate: only with --window");
+    if (o.window && WindowMissing()) Fail(2, "--window: %s", WindowMissing());
     return o;
 }
 
@@ -128,9 +149,11 @@ int main(int argc, char **argv) {
     PrepareStreams();
     Options o = ParseOptions(argc, argv);
 
+    // The window reads no script from standard input unless told to.
+    bool runScript   = !o.window || o.haveScript;
     FILE *input      = stdin;
     std::string name = "<stdin>";
-    if (o.script != "-") {
+    if (runScript && o.script != "-") {
         input = fopen(o.script.c_str(), "rb");
         if (!input) Fail(2, "%s: cannot open: %s", o.script.c_str(), strerror(errno));
         name = o.script;
@@ -142,8 +165,17 @@ int main(int argc, char **argv) {
     ResetVariables();
     StartGauge();
 
-    RunScript(input, name, input == stdin && InputIsTerminal(), o.scale);
+    if (runScript) RunScript(input, name, input == stdin && InputIsTerminal(), o.scale);
     if (input != stdin) fclose(input);
+
+    if (o.window) {
+        WindowSettings w;
+        w.scale = o.scale;
+        w.rate  = o.rate ? o.rate : w.rate;
+        w.png   = o.png;
+        w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
+        return RunWindow(w);
+    }
 
     if (!o.png.empty()) {
         Canvas canvas;

@@ -72,6 +72,23 @@ std::string FormatNumber(uint64_t bits) {
     return text;
 }
 
+void ToggleKnob(void) {
+    Knob().value = Knob().value == BITS_ONE ? BITS_ZERO : BITS_ONE;
+}
+
+// Powered is what lights the readouts: both gates exactly 1.0.
+void TogglePower(void) {
+    bool powered       = Variables[4].value == BITS_ONE && Variables[5].value == BITS_ONE;
+    Variables[4].value = powered ? BITS_ZERO : BITS_ONE;
+    Variables[5].value = Variables[4].value;
+}
+
+// Extended as the gauge reads it: not a number counts as 0.0.
+void ToggleExtended(void) {
+    double mode            = Number(ExtendedTuning());
+    ExtendedTuning().value = mode < 0.0 || mode > 0.0 ? BITS_ZERO : BITS_ONE;
+}
+
 // The simulator's own active frequency, digit by digit; steps follow the
 // same rules as the gauge's standby tuning.
 struct Digits {
@@ -162,7 +179,7 @@ void ApplyEvent(uint32_t event, uint32_t parameter) {
         Extension().value = parameter;
         break;
     case EVENT_KNOB_CLICK:
-        Knob().value = Knob().value == BITS_ONE ? BITS_ZERO : BITS_ONE;
+        ToggleKnob();
         break;
     case EVENT_ACTIVE_HUNDREDS_UP:
         StepActive(HUNDREDS, true);

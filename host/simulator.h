@@ -32,4 +32,11 @@ std::string FormatNumber(uint64_t bits);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 
+// The switches of the simulator's own cockpit: the knob variable as the
+// knob event turns it, the display power (both gates, 1.0 and 0.0) and
+// Extended tuning (extended, 0.0 and 1.0).
+void ToggleKnob(void);
+void TogglePower(void);
+void ToggleExtended(void);
+
 #endif

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# gauge-host's live window on a display server of its own. The pointer and
+# the keyboard go through the X server (xdotool), and what the window shows
+# is read back from the X server's screen, so the test sees what a person
+# would:
+#   - on a script, the window shows the panel pixel for pixel as the PNG
+#     that gauge-host draws for the same state; after a click on the
+#     standby hundreds-up area, one on FRQ and the Extended key, it shows
+#     the PNG of the same script with the same clicks, extended 1.0 and
+#     frames; the cursor follows the areas; q quits with status 0 and what
+#     it printed is what the script with the same clicks prints;
+#   - a close from the window's title bar kills the gauge (the last host
+#     operations traced) and exits 0, after frames at no more than the
+#     rate asked for;
+#   - a fault from a click in the window still exits 3.
+# Exits 77, which CTest counts as skipped, where no display server starts.
+#
+#   window_test.sh HOST CHECK SCRIPT WORK FIXTURE
+set -uo pipefail
+host=$1 check=$2 script=$3 work=$4 fixture=$5
+scale=2
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+fail() {
+    echo "FAIL: $*"
+    for f in window.err xvfb.log; do
+        [ -s "$f" ] && { echo "--- $f"; tail -n 20 "$f"; }
+    done
+    exit 1
+}
+
+command -v Xvfb >/dev/null || skip "no Xvfb here, so no display server for the window"
+command -v xdotool >/dev/null || fail "xdotool is missing: script/bootstrap installs it"
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
+unset __ADF_SWAP_FREQ_VALUE__
+
+# With no display at all, a clear refusal rather than a window nobody sees.
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$host" --window >/dev/null 2>nowhere.err </dev/null
+status=$?
+[ $status -eq 2 ] && grep -q '^gauge-host: --window: ' nowhere.err ||
+    fail "with no display: exit status $status, $(cat nowhere.err)"
+
+# Xvfb takes a free display number and writes it to fd 3 once it listens;
+# -noreset keeps it from starting over, refusing clients for a moment,
+# whenever its last client leaves.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>display 2>xvfb.log </dev/null &
+xvfb=$!
+# Only processes still running are ended: a pid that has been waited for
+# may belong to another program by now.
+pid=""
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait $xvfb' EXIT
+for _ in $(seq 100); do
+    [ -s display ] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.1
+done
+[ -s display ] || skip "Xvfb did not start: $(tail -n 3 xvfb.log | tr '\n' ' ')"
+export DISPLAY=:$(head -n 1 display)
+for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb started on $DISPLAY but takes no client"
+
+# The window pixel at the middle of a faceplate pixel.
+at() {
+    echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2))
+}
+
+# Starts gauge-host with a window in the background: pid and window id.
+open_window() {
+    "$host" --window "$@" >window.out 2>window.err &
+    pid=$!
+    window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name '^gauge-host: ' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        if ! kill -0 $pid 2>/dev/null; then
+            wait $pid
+            pid=""
+            fail "gauge-host ended before its window showed"
+        fi
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no window named gauge-host: ... after 20 seconds"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    left=$X top=$Y
+}
+
+# Waits for gauge-host to end by itself: its exit status in status.
+wait_end() {
+    for _ in $(seq 100); do
+        kill -0 $pid 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && fail "gauge-host still runs 10 seconds after $1"
+    wait $pid
+    status=$?
+    pid=""
+}
+
+# The cursor after a move to a faceplate pixel, once it is not the one
+# before (or after 5 seconds).
+cursor_at() {
+    local before now
+    before=$("$check" cursor)
+    xdotool mousemove --window "$window" $(at "$1" "$2")
+    for _ in $(seq 50); do
+        now=$("$check" cursor)
+        [ "$now" != "$before" ] && break
+        sleep 0.1
+    done
+    printf '%s\n' "$now"
+}
+
+# ---- the panel, clicks, the Extended key, the cursor, q
+
+hundreds_up=(169 23) hundreds_down=(169 33) frq=(131 58) no_area=(10 60)
+
+# The readouts show a variable that changes at the second frame after it:
+# two frames are the state that the window's frames have long reached.
+{ cat "$script"; echo "frame 2"; } >start.gauge
+{
+    cat "$script"
+    echo "click ${hundreds_up[*]}"
+    echo "click ${frq[*]}"
+    echo "set extended 1.0"
+    echo "frame 2"
+} >end.gauge
+"$host" --scale $scale --png start.png start.gauge >start.out || fail "gauge-host start.gauge"
+"$host" --scale $scale --png end.png end.gauge >end.out || fail "gauge-host end.gauge"
+
+open_window --scale $scale "$script"
+"$check" match $left $top start.png 10 start-shown.png ||
+    fail "the window does not show the panel of $(basename "$script") as the PNG does"
+
+xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
+xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+xdotool key e
+"$check" match $left $top end.png 10 end-shown.png ||
+    fail "after hundreds up, FRQ and e the window does not show what the PNG does"
+
+arrow=$(cursor_at "${no_area[@]}") # from FRQ, where the clicks left the pointer
+hand=$(cursor_at "${frq[@]}")
+up=$(cursor_at "${hundreds_up[@]}")
+down=$(cursor_at "${hundreds_down[@]}")
+[ "$hand" != "$arrow" ] || fail "the cursor over FRQ is the arrow"
+[ "$up" != "$arrow" ] && [ "$up" != "$hand" ] || fail "the cursor over hundreds up is no up cursor"
+shape() { tail -n +2 | grep -v '^ *$'; }
+[ "$(shape <<<"$down")" = "$(shape <<<"$up" | tac)" ] ||
+    fail "the cursor over hundreds down is not the up cursor upside down:"$'\n'"$up"$'\n'"$down"
+
+xdotool key q
+wait_end "q"
+[ $status -eq 0 ] || fail "exit status $status after q"
+diff -u end.out window.out || fail "the window printed other lines than end.gauge"
+[ -s window.err ] && fail "the window printed on standard error"
+
+# ---- closed from the title bar, at the rate asked for
+
+rate=40
+began=$(date +%s%N)
+open_window --rate $rate --trace
+sleep 1
+"$check" close "$window"
+wait_end "the close request"
+ended=$(date +%s%N)
+[ $status -eq 0 ] || fail "exit status $status after the close request"
+[ "$(tail -n 2 window.out)" = "host DetachMouseAreas MouseAreaList GaugeHeader
+host KillElements FaceplatePicture" ] || fail "the close did not end with the gauge's kill: $(tail -n 2 window.out)"
+frames=$(grep -c '^host UpdateElements' window.out)
+most=$(((ended - began) * rate / 1000000000 + 1))
+[ "$frames" -ge 5 ] && [ "$frames" -le "$most" ] ||
+    fail "$frames frames in $(((ended - began) / 1000000)) ms at --rate $rate"
+
+# ---- a fault from a click
+
+echo "env set mouse" >fault.gauge
+open_window --module "$fixture" fault.gauge
+xdotool mousemove --window "$window" $(at 10 10) click 1
+wait_end "a click that breaks a host rule"
+[ $status -eq 3 ] || fail "exit status $status after a fault"
+grep -q '^fault: the routine of mouse area' window.err || fail "no fault reported"
+
+echo "window: panel, clicks, keys, cursor, quit, close and fault as expected"

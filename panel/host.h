@@ -5,12 +5,6 @@
 
 #include "panel_host.h"
 
-#if defined(_WIN32)
-#define PANEL_EXPORT __declspec(dllexport)
-#else
-#define PANEL_EXPORT __attribute__((visibility("default")))
-#endif
-
 extern "C" {
 PANEL_EXPORT extern LinkageRecord Linkage;
 PANEL_EXPORT extern ImportRecord ImportTable;

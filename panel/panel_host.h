@@ -18,6 +18,13 @@
 #define PANEL_API
 #endif
 
+// How a module exports its records by name.
+#if defined(_WIN32)
+#define PANEL_EXPORT __declspec(dllexport)
+#else
+#define PANEL_EXPORT __attribute__((visibility("default")))
+#endif
+
 // Host variable ids.
 enum : int32_t {
     VAR_ACTIVE_FREQUENCY = 16,

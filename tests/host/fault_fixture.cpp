@@ -9,15 +9,13 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#define EXPORT __declspec(dllexport)
 #else
 #include <stdlib.h>
-#define EXPORT __attribute__((visibility("default")))
 #endif
 
 extern "C" {
-EXPORT extern LinkageRecord Linkage;
-EXPORT extern ImportRecord ImportTable;
+PANEL_EXPORT extern LinkageRecord Linkage;
+PANEL_EXPORT extern ImportRecord ImportTable;
 }
 
 static bool Ordered(const char *fault) {

@@ -75,6 +75,16 @@ static std::string DefaultResources(void) {
     return ModuleHasBitmaps() ? "" : ExecutableFolder() + "/resources";
 }
 
+// A whole number from low to high; anything else ends the run.
+static int IntegerOption(const std::string &name, const std::string &value, int low, int high) {
+    int64_t number;
+    NumberResult r = ParseInteger(value, low, high, number);
+    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a number", name.c_str(), value.c_str());
+    if (r == DOES_NOT_FIT)
+        Fail(2, "%s: %s is not from %d to %d", name.c_str(), value.c_str(), low, high);
+    return int(number);
+}
+
 static Options ParseOptions(int argc, char **argv) {
     Options o;
     o.module        = DefaultModule();
@@ -125,20 +135,8 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--module") o.module = value;
         if (name == "--resources") o.resources = value;
         if (name == "--png") o.png = value;
-        if (name == "--scale") {
-            int64_t scale;
-            NumberResult r = ParseInteger(value, 1, 8, scale);
-            if (r == NOT_A_NUMBER) Fail(2, "--scale: %s is not a number", value.c_str());
-            if (r == DOES_NOT_FIT) Fail(2, "--scale: %s is not from 1 to 8", value.c_str());
-            o.scale = int(scale);
-        }
-        if (name == "--rate") {
-            int64_t rate;
-            NumberResult r = ParseInteger(value, 1, 100, rate);
-            if (r == NOT_A_NUMBER) Fail(2, "--rate: %s is not a number", value.c_str());
-            if (r == DOES_NOT_FIT) Fail(2, "--rate: %s is not from 1 to 100", value.c_str());
-            o.rate = int(rate);
-        }
+        if (name == "--scale") o.scale = IntegerOption(name, value, 1, 8);
+        if (name == "--rate") o.rate = IntegerOption(name, value, 1, 100);
     }
     if (o.rate && !o.window) Fail(2, "--rate: only with --window");
     if (o.window && WindowMissing()) Fail(2, "--window: %s", WindowMissing());

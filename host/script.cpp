@@ -182,30 +182,28 @@ static Problem Arguments(const Words &w, size_t least, size_t most, const char *
     return "";
 }
 
+// What is wrong with a number, by what it was to be.
+static Problem Number(NumberResult r, const std::string &command, const std::string &text,
+                      const char *room) {
+    if (r == NOT_A_NUMBER) return command + ": " + text + " is not a number";
+    if (r == DOES_NOT_FIT) return command + ": " + text + " does not fit in " + room;
+    return "";
+}
+
 static Problem Word(const std::string &command, const std::string &text, uint64_t &value) {
     int64_t v;
-    switch (ParseInteger(text, INT32_MIN, UINT32_MAX, v)) {
-    case NOT_A_NUMBER:
-        return command + ": " + text + " is not a number";
-    case DOES_NOT_FIT:
-        return command + ": " + text + " does not fit in a 32-bit word";
-    case NUMBER_OK:
-        break;
-    }
+    Problem p =
+        Number(ParseInteger(text, INT32_MIN, UINT32_MAX, v), command, text, "a 32-bit word");
+    if (!p.empty()) return p;
     value = uint32_t(v); // a negative word as 32-bit two's complement
     return "";
 }
 
 static Problem Coordinate(const std::string &text, int32_t &value) {
     int64_t v;
-    switch (ParseInteger(text, INT32_MIN, INT32_MAX, v)) {
-    case NOT_A_NUMBER:
-        return "click: " + text + " is not a number";
-    case DOES_NOT_FIT:
-        return "click: " + text + " does not fit in a 32-bit coordinate";
-    case NUMBER_OK:
-        break;
-    }
+    Problem p =
+        Number(ParseInteger(text, INT32_MIN, INT32_MAX, v), "click", text, "a 32-bit coordinate");
+    if (!p.empty()) return p;
     value = int32_t(v);
     return "";
 }
@@ -218,15 +216,7 @@ static Problem ParseSet(const Words &w, Command &c) {
     c.variable = VariableByName(w[1]);
     if (!c.variable) return "set: unknown variable: " + w[1];
     if (c.variable->kind == WORD) return Word("set", w[2], c.value);
-    switch (ParseFloat(w[2], c.value)) {
-    case NOT_A_NUMBER:
-        return "set: " + w[2] + " is not a number";
-    case DOES_NOT_FIT:
-        return "set: " + w[2] + " does not fit in a 64-bit float";
-    case NUMBER_OK:
-        break;
-    }
-    return "";
+    return Number(ParseFloat(w[2], c.value), "set", w[2], "a 64-bit float");
 }
 
 static Problem ParseFrame(const Words &w, Command &c) {
@@ -237,14 +227,9 @@ static Problem ParseFrame(const Words &w, Command &c) {
     c.value = 1;
     if (w.size() == 1) return "";
     int64_t n;
-    switch (ParseInteger(w[1], 0, UINT32_MAX, n)) {
-    case NOT_A_NUMBER:
-        return "frame: " + w[1] + " is not a number";
-    case DOES_NOT_FIT:
-        return "frame: " + w[1] + " does not fit in a frame count (0 to 4294967295)";
-    case NUMBER_OK:
-        break;
-    }
+    p = Number(ParseInteger(w[1], 0, UINT32_MAX, n), "frame", w[1],
+               "a frame count (0 to 4294967295)");
+    if (!p.empty()) return p;
     c.value = uint64_t(n);
     return "";
 }

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "panel/host.h"
+#include "panel/layout.h"
 #include "tuner/tuner.h"
 
 Simulator Sim;

@@ -1,8 +1,14 @@
 #include "host.h"
 
+#include "layout.h"
+
 PanelVariable ActiveFrequency = {.id = VAR_ACTIVE_FREQUENCY};
 PanelVariable KnobState       = {.id = VAR_KNOB_STATE};
 PanelVariable ActiveExtension = {.id = VAR_ACTIVE_EXTENSION};
 PanelVariable ExtendedTuning  = {.id = VAR_EXTENDED_TUNING};
 PanelVariable DisplayGateA    = {.id = VAR_DISPLAY_GATE_A};
 PanelVariable DisplayGateB    = {.id = VAR_DISPLAY_GATE_B};
+
+PanelHost *Host(void) {
+    return ImportTable.host;
+}

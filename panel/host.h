@@ -1,14 +1,10 @@
-// The module's side of the host interface: its variable records, its
-// exported records, and the calls it makes through the host's table.
+// The module's side of the host interface: its variable records and the
+// calls it makes through the host's table. The receiver's logic reaches the
+// host through this header alone.
 #ifndef PANEL_MODULE_HOST_H
 #define PANEL_MODULE_HOST_H
 
-#include "panel_host.h"
-
-extern "C" {
-PANEL_EXPORT extern LinkageRecord Linkage;
-PANEL_EXPORT extern ImportRecord ImportTable;
-}
+#include "host_interface.h"
 
 extern PanelVariable ActiveFrequency;
 extern PanelVariable KnobState;
@@ -17,10 +13,9 @@ extern PanelVariable ExtendedTuning;
 extern PanelVariable DisplayGateA;
 extern PanelVariable DisplayGateB;
 
-// Null until the host has written its table; every call then does nothing.
-inline PanelHost *Host() {
-    return ImportTable.host;
-}
+// The table that the host wrote into ImportTable; null until it has, and
+// every call then does nothing.
+PanelHost *Host(void);
 
 inline void FetchVariable(PanelVariable &variable) {
     if (PanelHost *host = Host()) host->FetchVariable(&variable);

@@ -1,9 +1,16 @@
-// The gauge's description of itself to the host: its element tree and its
-// mouse areas, and the routines that belong to the layout alone.
+// The gauge's description of itself to the host: its exported records, its
+// element tree and its mouse areas, and the routines that belong to the
+// layout alone.
 #ifndef PANEL_LAYOUT_H
 #define PANEL_LAYOUT_H
 
 #include "host.h"
+#include "panel_host.h"
+
+extern "C" {
+PANEL_EXPORT extern LinkageRecord Linkage;
+PANEL_EXPORT extern ImportRecord ImportTable;
+}
 
 enum { MOUSE_AREA_COUNT = 17 };
 

@@ -1,22 +1,14 @@
 // The records that the gauge module and the host's panel system share: the
-// host's operation table, the variable records, the element and mouse-area
-// records, and the module's exported linkage. The module and every host
-// (the real panel system, gauge-host, the test hosts) are built from this one
-// header. Each word that holds an address is pointer-sized, so the native
-// 64-bit build uses the same structs; the 32-bit layout is pinned below.
+// host's interface (host_interface.h: the ids, the variable record and the
+// operation table), the element and mouse-area records, the gauge record,
+// and the module's exported linkage. The module's panel binding and every
+// host (the real panel system, gauge-host, the test hosts) are built from
+// this header; the receiver's logic sees only host_interface.h. The 32-bit
+// layout of each record is pinned below it.
 #ifndef PANEL_HOST_H
 #define PANEL_HOST_H
 
-#include <stddef.h>
-#include <stdint.h>
-#include <string.h>
-
-// The calling convention of every routine that crosses the module boundary.
-#if defined(_WIN32) && !defined(_WIN64)
-#define PANEL_API __stdcall
-#else
-#define PANEL_API
-#endif
+#include "host_interface.h"
 
 // How a module exports its records by name.
 #if defined(_WIN32)
@@ -24,47 +16,6 @@
 #else
 #define PANEL_EXPORT __attribute__((visibility("default")))
 #endif
-
-// Host variable ids.
-enum : int32_t {
-    VAR_ACTIVE_FREQUENCY = 16,
-    VAR_EXTENDED_TUNING  = 17,
-    VAR_ACTIVE_EXTENSION = 18,
-    VAR_KNOB_STATE       = 21,
-    VAR_DISPLAY_GATE_B   = 364,
-    VAR_DISPLAY_GATE_A   = 740,
-};
-
-// Host event ids.
-enum : uint32_t {
-    EVENT_ACTIVE_HUNDREDS_UP   = 0x10070,
-    EVENT_ACTIVE_TENS_UP       = 0x10071,
-    EVENT_ACTIVE_ONES_UP       = 0x10072,
-    EVENT_ACTIVE_HUNDREDS_DOWN = 0x10082,
-    EVENT_ACTIVE_TENS_DOWN     = 0x10083,
-    EVENT_ACTIVE_ONES_DOWN     = 0x10084,
-    EVENT_SET_ACTIVE_FREQUENCY = 0x100B2,
-    EVENT_KNOB_CLICK           = 0x10136,
-    EVENT_SET_ACTIVE_EXTENSION = 0x101FF,
-};
-
-// One host variable as the module keeps it. The value sits at byte 12, so
-// the record is packed to 4 bytes to keep a float there on every target.
-#pragma pack(push, 4)
-struct PanelVariable {
-    int32_t id;
-    uint32_t hostHead[2];
-    union {
-        uint32_t word;
-        double number;
-    } value;
-    uint32_t hostTail[3];
-};
-#pragma pack(pop)
-
-struct GaugeRecord;
-struct PanelElement;
-struct MouseArea;
 
 typedef double(PANEL_API *PictureCallback)(uint32_t);
 typedef double(PANEL_API *TextCallback)(double);
@@ -149,28 +100,6 @@ struct MouseArea {
     uintptr_t hostWord;
 };
 
-// The host's operations, at fixed offsets on the 32-bit target.
-struct PanelHost {
-    uintptr_t hostHead[24];
-    uint32_t(PANEL_API *QueryElements)(PanelElement *);
-    void(PANEL_API *InstallElements)(PanelElement *, uint32_t);
-    void(PANEL_API *InitializeElements)(PanelElement *);
-    void(PANEL_API *UpdateElements)(PanelElement *);
-    void(PANEL_API *GenerateElements)(PanelElement *, uint32_t);
-    void(PANEL_API *DrawElements)(PanelElement *);
-    uintptr_t unused78;
-    void(PANEL_API *KillElements)(PanelElement *);
-    void(PANEL_API *InstallMouseAreas)(MouseArea *, GaugeRecord *, void *);
-    void(PANEL_API *AttachMouseAreas)(MouseArea *, GaugeRecord *);
-    void(PANEL_API *DetachMouseAreas)(MouseArea *, GaugeRecord *);
-    uintptr_t unused8c;
-    uint32_t(PANEL_API *SendEvent)(uint32_t, uint32_t);
-    uintptr_t unused94;
-    uint32_t(PANEL_API *RegisterVariable)(PanelVariable *);
-    uintptr_t unused9c;
-    uint32_t(PANEL_API *FetchVariable)(PanelVariable *);
-};
-
 // The one gauge of the module.
 struct GaugeRecord {
     uint32_t version;
@@ -205,34 +134,11 @@ struct ImportRecord {
 };
 
 #if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(PanelVariable) == 32 && offsetof(PanelVariable, value) == 12);
-static_assert(offsetof(PanelHost, QueryElements) == 0x60);
-static_assert(offsetof(PanelHost, InstallElements) == 0x64);
-static_assert(offsetof(PanelHost, InitializeElements) == 0x68);
-static_assert(offsetof(PanelHost, UpdateElements) == 0x6c);
-static_assert(offsetof(PanelHost, GenerateElements) == 0x70);
-static_assert(offsetof(PanelHost, DrawElements) == 0x74);
-static_assert(offsetof(PanelHost, KillElements) == 0x7c);
-static_assert(offsetof(PanelHost, InstallMouseAreas) == 0x80);
-static_assert(offsetof(PanelHost, AttachMouseAreas) == 0x84);
-static_assert(offsetof(PanelHost, DetachMouseAreas) == 0x88);
-static_assert(offsetof(PanelHost, SendEvent) == 0x90);
-static_assert(offsetof(PanelHost, RegisterVariable) == 0x98);
-static_assert(offsetof(PanelHost, FetchVariable) == 0xa0);
+static_assert(sizeof(FailureRecord) == 12 && sizeof(HighlightRecord) == 12);
+static_assert(offsetof(PanelElement, picture) == 60);
+static_assert(sizeof(GaugeRecord) == 22 * 4 && offsetof(GaugeRecord, width) == 11 * 4);
 static_assert(sizeof(LinkageRecord) == 8 * 4);
 static_assert(sizeof(ImportRecord) == 4 * 4);
-static_assert(sizeof(GaugeRecord) == 22 * 4 && offsetof(GaugeRecord, width) == 11 * 4);
-static_assert(offsetof(PanelElement, picture) == 60);
-static_assert(sizeof(FailureRecord) == 12 && sizeof(HighlightRecord) == 12);
-#else
-static_assert(sizeof(PanelVariable) == 32 && offsetof(PanelVariable, value) == 12);
 #endif
-
-// Bit for bit the 64-bit float 1.0: the only value that counts as set.
-inline bool IsExactlyOne(const PanelVariable &variable) {
-    uint64_t bits;
-    memcpy(&bits, &variable.value, sizeof bits);
-    return bits == 0x3FF0000000000000u;
-}
 
 #endif

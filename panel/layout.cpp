@@ -21,11 +21,14 @@ enum : uint32_t {
     DIGIT_AREA = 0x20200000,
 };
 
-static const FailureRecord ActiveFailureList[]  = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
-static const FailureRecord StandbyFailureList[] = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
+// A host may write its own fields into any record of the description while
+// the gauge is installed, so none is const: all of them sit in writable
+// memory. The module itself never writes them.
+static FailureRecord ActiveFailureList[]  = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
+static FailureRecord StandbyFailureList[] = {{5, 0, 0}, {1, 2, 0}, {0, 0, 0}};
 
 // Selections that colour the active readout's digit groups.
-static const HighlightRecord ActiveHighlightList[] = {
+static HighlightRecord ActiveHighlightList[] = {
     {0x13, 0, 1},
     {0x14, 2, 2},
     {0x15, 3, 5},
@@ -39,10 +42,10 @@ static const HighlightRecord ActiveHighlightList[] = {
         .drawFlags = 0x25, .length = 6, .highlights = highlightList,                               \
     }
 
-static const TextSettings ActiveReadoutSettings  = READOUT_SETTINGS(ActiveHighlightList);
-static const TextSettings StandbyReadoutSettings = READOUT_SETTINGS(nullptr);
+static TextSettings ActiveReadoutSettings  = READOUT_SETTINGS(ActiveHighlightList);
+static TextSettings StandbyReadoutSettings = READOUT_SETTINGS(nullptr);
 
-static PanelElement *const FaceplateChildren[] = {
+static PanelElement *FaceplateChildren[] = {
     &KnobPicture,
     &ActiveReadoutText,
     &StandbyReadoutText,
@@ -96,7 +99,7 @@ PanelElement StandbyReadoutText = {
     .text         = &StandbyReadoutSettings,
 };
 
-PanelElement *const GaugeElementList[] = {&FaceplatePicture, nullptr};
+PanelElement *GaugeElementList[] = {&FaceplatePicture, nullptr};
 
 char *ActiveReadoutBuffer(void) {
     return ActiveReadoutText.buffer;

@@ -15,7 +15,7 @@ PANEL_EXPORT extern ImportRecord ImportTable;
 enum { MOUSE_AREA_COUNT = 17 };
 
 extern GaugeRecord GaugeHeader;
-extern PanelElement *const GaugeElementList[];
+extern PanelElement *GaugeElementList[];
 extern PanelElement FaceplatePicture;
 extern PanelElement KnobPicture;
 extern PanelElement ActiveReadoutText;

@@ -54,11 +54,13 @@ struct TextSettings {
     int32_t afterWeight;
     uint32_t drawFlags;
     int32_t length; // characters, without the terminator
-    const HighlightRecord *highlights;
+    HighlightRecord *highlights;
 };
 
 // One element of the gauge's tree. Kinds share the record and leave unused
 // fields 0; picture and buffer are written by the host during install.
+// Every record that an element leads to is the host's to write into as well,
+// so none of them is const.
 struct PanelElement {
     int32_t kind;
     int32_t bitmap; // resource number, -1 for none
@@ -66,13 +68,13 @@ struct PanelElement {
     int32_t y;
     uint32_t flags;
     GaugeRecord *owner;
-    PanelElement *const *children; // null-ended
-    const FailureRecord *failures;
+    PanelElement **children; // null-ended
+    FailureRecord *failures;
     int32_t source; // host variable
     PictureCallback pictureCallback;
     TextCallback textCallback;
     int32_t pictureCount;
-    const TextSettings *text;
+    TextSettings *text;
     uintptr_t hostWords[2];
     void *picture; // the host's loaded picture
     char *buffer;  // the host's text buffer, room for text->length + 1
@@ -104,7 +106,7 @@ struct MouseArea {
 struct GaugeRecord {
     uint32_t version;
     const char *name;
-    PanelElement *const *elements; // null-ended
+    PanelElement **elements; // null-ended
     uint32_t(PANEL_API *query)(void);
     void(PANEL_API *install)(uint32_t);
     void(PANEL_API *initialize)(void);

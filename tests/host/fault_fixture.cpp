@@ -61,7 +61,7 @@ static uint32_t PANEL_API Press(uint32_t, uint32_t) {
     return Ordered("mouse") ? 1 : 0;
 }
 
-static const TextSettings Settings = {
+static TextSettings Settings = {
     .width = 84, .height = 33, .textColour = 0x000000FF, .backgroundColour = 0, .length = 6};
 
 PanelElement Knob = {
@@ -84,12 +84,12 @@ PanelElement Readout = {
     .text         = &Settings,
 };
 
-static PanelElement *const Children[] = {&Knob, &Readout, nullptr};
+static PanelElement *Children[] = {&Knob, &Readout, nullptr};
 
 PanelElement Background = {
     .kind = ELEMENT_STATIC_PICTURE, .bitmap = 4096, .owner = &Gauge, .children = Children};
 
-static PanelElement *const Elements[] = {&Background, nullptr};
+static PanelElement *Elements[] = {&Background, nullptr};
 
 static MouseArea Areas[] = {
     {.kind = AREA_OPEN, .cursor = -1},

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "panel/panel_host.h"
 
@@ -46,6 +47,14 @@ std::optional<std::string> SavedText() {
 void UnsetSavedText() {
     SetEnvironmentVariableA(SAVED_VARIABLE, nullptr);
 }
+
+bool WritableByte(const void *address) {
+    MEMORY_BASIC_INFORMATION page;
+    if (VirtualQuery(address, &page, sizeof page) != sizeof page) return false;
+    const DWORD writable =
+        PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    return page.State == MEM_COMMIT && (page.Protect & writable);
+}
 #else
 void *Open(const char *path) {
     return dlopen(path, RTLD_NOW | RTLD_LOCAL);
@@ -68,7 +77,30 @@ std::optional<std::string> SavedText() {
 void UnsetSavedText() {
     unsetenv(SAVED_VARIABLE);
 }
+
+// By the process's memory map: "start-end perms ..." a line.
+bool WritableByte(const void *address) {
+    uintptr_t at = uintptr_t(address);
+    FILE *maps   = fopen("/proc/self/maps", "r");
+    if (!maps) return false;
+    bool writable = false;
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+        unsigned long start, end;
+        char perms[5];
+        if (sscanf(line, "%lx-%lx %4s", &start, &end, perms) == 3 && at >= start && at < end) {
+            writable = perms[1] == 'w';
+            break;
+        }
+    }
+    fclose(maps);
+    return writable;
+}
 #endif
+
+bool Writable(const void *record, size_t size) {
+    return WritableByte(record) && WritableByte(static_cast<const char *>(record) + size - 1);
+}
 
 // The host's side: its variables, and what the module has handed it.
 struct {
@@ -251,6 +283,74 @@ TEST(ModuleLoad, StandbyDigitsSurviveUnloadingAndLoading) {
         m.Gauge().kill();
     }
     EXPECT_EQ(SavedText(), "03579");
+}
+
+// Every record that the host is handed, found as the host finds them: from
+// Linkage, and the mouse areas from install. Lists count with their end.
+struct Record {
+    std::string name;
+    const void *address;
+    size_t size;
+};
+
+template <typename T> size_t ListSize(const T *list, bool (*isEnd)(const T &)) {
+    size_t n = 1;
+    while (!isEnd(list[n - 1]))
+        n++;
+    return n * sizeof(T);
+}
+
+void AddElement(std::vector<Record> &records, PanelElement *e, const std::string &name) {
+    records.push_back({name, e, sizeof *e});
+    if (e->failures)
+        records.push_back({name + " failures", e->failures,
+                           ListSize<FailureRecord>(e->failures, [](const FailureRecord &r) {
+                               return r.failure == 0 && r.reaction == 0 && r.zero == 0;
+                           })});
+    if (e->text) {
+        records.push_back({name + " text settings", e->text, sizeof *e->text});
+        if (e->text->highlights)
+            records.push_back(
+                {name + " highlights", e->text->highlights,
+                 ListSize<HighlightRecord>(e->text->highlights, [](const HighlightRecord &r) {
+                     return r.selection == 0;
+                 })});
+    }
+    if (!e->children) return;
+    size_t n = 0;
+    for (; e->children[n]; n++)
+        AddElement(records, e->children[n], name + "." + std::to_string(n));
+    records.push_back({name + " children", e->children, (n + 1) * sizeof *e->children});
+}
+
+std::vector<Record> HandedRecords(Module &m) {
+    std::vector<Record> records = {
+        {"Linkage", m.linkage, sizeof *m.linkage},
+        {"ImportTable", m.imports, sizeof *m.imports},
+        {"GaugeHeader", &m.Gauge(), sizeof m.Gauge()},
+        {"element list", m.Gauge().elements, 2 * sizeof *m.Gauge().elements},
+        {"mouse areas", host.areas,
+         ListSize<MouseArea>(host.areas, [](const MouseArea &a) { return a.kind == AREA_END; })},
+    };
+    AddElement(records, &m.Faceplate(), "element 0");
+    return records;
+}
+
+// The host writes its own fields of them: none may sit in read-only pages.
+TEST(ModuleLoad, EveryRecordHandedToTheHostIsWritable) {
+    UnsetSavedText();
+    memset(&host, 0, sizeof host);
+    Module m;
+    ASSERT_TRUE(m.Loaded());
+    m.Start();
+    std::vector<Record> records = HandedRecords(m);
+    // Five records from Linkage and install, four elements and one child
+    // list, each readout's failures and settings, the active highlights.
+    EXPECT_EQ(records.size(), 5u + 4 + 1 + 2 * 2 + 1);
+    for (const Record &r : records)
+        EXPECT_TRUE(Writable(r.address, r.size))
+            << r.name << " at " << r.address << " is read-only";
+    m.Gauge().kill();
 }
 
 #ifdef _WIN32

@@ -3,8 +3,8 @@
 #   check_module_file.sh elf NM FILE       the native shared object
 #   check_module_file.sh pe OBJDUMP FILE   the Windows .gau
 # Both export exactly Linkage and ImportTable. The .gau is a 32-bit i386
-# DLL, imports only the system's own DLLs, and holds the three bitmaps as
-# BITMAP resources 4096, 8192 and 8195.
+# DLL, imports only the system's own DLLs, DisableThreadLibraryCalls among
+# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195.
 set -eu
 kind=$1 tool=$2 file=$3
 status=0
@@ -31,6 +31,9 @@ pe)
         "ImportTable Linkage"
     expect imports "$(echo "$dump" | awk '/DLL Name:/ { print $3 }' | words)" \
         "KERNEL32.dll msvcrt.dll"
+    # The library entry turns off the thread notifications.
+    expect "DisableThreadLibraryCalls imported" \
+        "$(echo "$dump" | awk '$3 == "DisableThreadLibraryCalls"' | wc -l | tr -d ' ')" 1
     # The resource tree: types at the first level, names at the second.
     tree=$(echo "$dump" | sed -n '/^The .rsrc Resource Directory section:/,/Resources start/p')
     expect "resource types" "$(echo "$tree" | awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' |

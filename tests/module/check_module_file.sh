@@ -4,7 +4,8 @@
 #   check_module_file.sh pe OBJDUMP FILE   the Windows .gau
 # Both export exactly Linkage and ImportTable. The .gau is a 32-bit i386
 # DLL, imports only the system's own DLLs, DisableThreadLibraryCalls among
-# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195.
+# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195;
+# it carries no unwind tables and no compiler identification.
 set -eu
 kind=$1 tool=$2 file=$3
 status=0
@@ -34,6 +35,9 @@ pe)
     # The library entry turns off the thread notifications.
     expect "DisableThreadLibraryCalls imported" \
         "$(echo "$dump" | awk '$3 == "DisableThreadLibraryCalls"' | wc -l | tr -d ' ')" 1
+    # Nothing unwinds through the module, and no compiler signs it.
+    expect "unwind tables" "$("$tool" -h "$file" | grep -c '\.eh_fram' || true)" 0
+    expect "compiler identification" "$(grep -c -a 'GCC: (' "$file" || true)" 0
     # The resource tree: types at the first level, names at the second.
     tree=$(echo "$dump" | sed -n '/^The .rsrc Resource Directory section:/,/Resources start/p')
     expect "resource types" "$(echo "$tree" | awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' |

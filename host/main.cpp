@@ -117,7 +117,7 @@ static Options ParseOptions(int argc, char **argv) {
                 exit(0);
             }
             if (name == "--version") {
-                printf("gauge-host 1.0\n");
+                printf("gauge-host %s\n", GAUGE_HOST_VERSION);
                 exit(0);
             }
             if (name == "--window") o.window = true;

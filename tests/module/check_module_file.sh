@@ -4,8 +4,9 @@
 #   check_module_file.sh pe OBJDUMP FILE   the Windows .gau
 # Both export exactly Linkage and ImportTable. The .gau is a 32-bit i386
 # DLL, imports only the system's own DLLs, DisableThreadLibraryCalls among
-# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195;
-# it carries no unwind tables and no compiler identification.
+# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195
+# and its version as VERSIONINFO 1; it carries no unwind tables and no
+# compiler identification.
 set -eu
 kind=$1 tool=$2 file=$3
 status=0
@@ -41,9 +42,9 @@ pe)
     # The resource tree: types at the first level, names at the second.
     tree=$(echo "$dump" | sed -n '/^The .rsrc Resource Directory section:/,/Resources start/p')
     expect "resource types" "$(echo "$tree" | awk '/^[0-9a-f]+   Entry: ID:/ { print $4 }' |
-        sed 's/,$//' | words)" "0x000002"
-    expect "bitmap resources" "$(echo "$tree" | awk '/^[0-9a-f]+     Entry: ID:/ { print $4 }' |
-        sed 's/,$//' | words)" "0x001000 0x002000 0x002003"
+        sed 's/,$//' | words)" "0x000002 0x000010"
+    expect "resource names" "$(echo "$tree" | awk '/^[0-9a-f]+     Entry: ID:/ { print $4 }' |
+        sed 's/,$//' | words)" "0x000001 0x001000 0x002000 0x002003"
     ;;
 *)
     echo "usage: $0 elf|pe TOOL FILE" >&2

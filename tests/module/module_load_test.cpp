@@ -385,4 +385,44 @@ TEST(ModuleLoad, BitmapResourcesAreTheCommittedBitmaps) {
     }
     FreeLibrary(module);
 }
+
+// What Windows shows in the file's properties: the project's version, in
+// numbers and in text, and the names.
+TEST(ModuleLoad, VersionResourceNamesTheRelease) {
+    DWORD size = GetFileVersionInfoSizeA(MODULE_PATH, nullptr);
+    ASSERT_NE(size, 0u) << MODULE_PATH << " has no version resource";
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(MODULE_PATH, 0, size, info.data()));
+
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length             = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", (void **)&fixed, &length));
+    const DWORD high = MAKELONG(MODULE_VERSION_MINOR, MODULE_VERSION_MAJOR);
+    const DWORD low  = MAKELONG(0, MODULE_VERSION_PATCH);
+    EXPECT_EQ(fixed->dwFileVersionMS, high);
+    EXPECT_EQ(fixed->dwFileVersionLS, low);
+    EXPECT_EQ(fixed->dwProductVersionMS, high);
+    EXPECT_EQ(fixed->dwProductVersionLS, low);
+    EXPECT_EQ(fixed->dwFileType, DWORD(VFT_DLL));
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
+
+    const struct {
+        const char *name, *value;
+    } strings[] = {
+        {"FileVersion", MODULE_VERSION},
+        {"ProductVersion", MODULE_VERSION},
+        {"ProductName", "TALVERN ADF Tuner"},
+        {"FileDescription", "ADF frequency tuner gauge"},
+        {"InternalName", "TALVERN_ADF_Tuner.gau"},
+        {"OriginalFilename", "TALVERN_ADF_Tuner.gau"},
+        {"CompanyName", "TALVERN"},
+        {"LegalCopyright", "Copyright (C) 2026 TALVERN"},
+    };
+    for (const auto &s : strings) {
+        std::string path = std::string("\\StringFileInfo\\040904B0\\") + s.name;
+        char *value      = nullptr;
+        ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), (void **)&value, &length)) << path;
+        EXPECT_STREQ(value, s.value) << path;
+    }
+}
 #endif

@@ -285,6 +285,8 @@ TEST(ModuleLoad, StandbyDigitsSurviveUnloadingAndLoading) {
     EXPECT_EQ(SavedText(), "03579");
 }
 
+namespace {
+
 // Every record that the host is handed, found as the host finds them: from
 // Linkage, and the mouse areas from install. Lists count with their end.
 struct Record {
@@ -335,6 +337,8 @@ std::vector<Record> HandedRecords(Module &m) {
     AddElement(records, &m.Faceplate(), "element 0");
     return records;
 }
+
+} // namespace
 
 // The host writes its own fields of them: none may sit in read-only pages.
 TEST(ModuleLoad, EveryRecordHandedToTheHostIsWritable) {

@@ -61,7 +61,9 @@ static void TakePicture(void) {
     Canvas now;
     DrawPanel(Gif.scale, now);
     int left = 0, top = 0, right = now.width, bottom = now.height;
-    if (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom)) {
+    bool same = !Gif.pictures.empty() && now.width == Gif.last.width &&
+                now.height == Gif.last.height && now.rgba == Gif.last.rgba;
+    if (same || (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom))) {
         Gif.pictures.back().frames++;
         return;
     }

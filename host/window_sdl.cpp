@@ -113,10 +113,10 @@ static Pointer PointerFor(int32_t cursor) {
     }
 }
 
-// The faceplate pixel under a window pixel, by the ratio the panel is
-// drawn at.
+// The faceplate pixel under a window pixel's centre, by the ratio the
+// panel is drawn at: the pixel that the drawing sampled there.
 static int32_t Faceplate(int at, int drawn, int faceplate) {
-    return int32_t(int64_t(at) * faceplate / drawn);
+    return int32_t((2 * int64_t(at) + 1) * faceplate / (2 * int64_t(drawn)));
 }
 static int32_t FaceplateX(int x) {
     return Faceplate(x, W.panel.width, W.panel.faceplateWidth);

@@ -107,7 +107,7 @@ static double Linear(unsigned char v) {
 static bool Near(int x, int y, int w, int h, const Image &faceplate, const Image &knob,
                  double most) {
     double drawn[3] = {}, own[3] = {};
-    int count       = 0;
+    int count = 0;
     for (int dy = FirstY(y); dy < FirstY(y + h); dy++)
         for (int dx = FirstX(x); dx < FirstX(x + w); dx++, count++)
             for (int c = 0; c < 3; c++)

@@ -126,7 +126,10 @@ static bool Near(int x, int y, int w, int h, const Image &faceplate, const Image
     return near;
 }
 
-static int Finish(void) {
+static int Finish(Image &faceplate, Image &knob) {
+    stbi_image_free(panel.rgb);
+    stbi_image_free(faceplate.rgb);
+    stbi_image_free(knob.rgb);
     if (failures == 0) printf("picture as expected\n");
     return failures ? 1 : 0;
 }
@@ -181,7 +184,7 @@ int main(int argc, char **argv) {
               "the knob over the faceplate, resampled: its average light");
         Check(Near(0, 45, 240, 26, faceplate, knob, 0.02),
               "the faceplate below the window, resampled: its average light");
-        return Finish();
+        return Finish(faceplate, knob);
     }
 
     // The knob square at (244, 41): its pure-black pixels show the faceplate.
@@ -212,5 +215,5 @@ int main(int argc, char **argv) {
             faceOk &= Same(Drawn(x, y), faceplate.At(x, y));
     Check(faceOk, "the faceplate below the window");
 
-    return Finish();
+    return Finish(faceplate, knob);
 }

@@ -1,7 +1,6 @@
 #include "draw.h"
 
 #include <algorithm>
-#include <string.h>
 
 #include "resample.h"
 

@@ -69,7 +69,6 @@ struct Options {
     int width      = 0; // 0: at the scale
     std::string gif;
     std::string record;
-    std::string command; // as it was run, for the recording
     bool trace         = false;
     std::string script = "-";
     bool haveScript    = false;

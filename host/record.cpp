@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include "gauge_host.h"
@@ -74,7 +75,18 @@ static std::string Quoted(const std::string &word) {
     return out + "'";
 }
 
+// Opening the recording empties it: it must not be the script that is
+// about to run, as when a session is replayed and recorded on.
+static bool SameFile(const std::string &a, const std::string &b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
+    if (!script.empty() && SameFile(path, script))
+        Fail(2, "--record: %s is the script that runs first; record into another file",
+             path.c_str());
     R.path = path;
     R.file = fopen(path.c_str(), "w");
     if (!R.file) Broken(errno);

@@ -15,8 +15,9 @@
 #include "record.h"
 #include "simulator.h"
 
-// Below the panel, in faceplate pixels (each drawn scale by scale like the
-// panel): three rows of text.
+// Below the panel, in font pixels (each drawn textSize by textSize: the
+// panel's scale, or the whole part of its ratio at a width): three rows of
+// text.
 enum {
     STATUS_TOP    = 3,
     STATUS_ROWS   = 3,
@@ -55,7 +56,7 @@ static struct {
     Pointer pointer;
     int width, height; // the window's, in its pixels
     int panelHeight;
-    int textSize; // window pixels a pixel of the status line's font
+    int textSize; // window pixels across a font pixel
     Canvas panel, screen;
     bool help;
     bool quit;

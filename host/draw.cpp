@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "resample.h"
+
 // Geometry is kept in integers, in quarters of a faceplate pixel, and each
 // canvas pixel is sampled at its centre: both builds draw the same pixels.
 enum { Q = 4 };
 
 struct Point {
     int64_t x, y;
+};
+
+// Canvas pixels per faceplate pixel, nx / dx across and ny / dy down.
+struct Ratio {
+    int64_t nx, dx, ny, dy;
 };
 
 static void Put(Canvas &canvas, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
@@ -32,14 +39,24 @@ static void DrawPicture(Canvas &canvas, int scale, const PanelLayer &layer) {
         }
 }
 
-static void FillBox(Canvas &canvas, int scale, int x, int y, int w, int h, uint32_t colour) {
-    for (int py = y * scale; py < (y + h) * scale; py++)
-        for (int px = x * scale; px < (x + w) * scale; px++)
-            Put(canvas, px, py, uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16));
+// The canvas pixels from the first whose centre is at or right of the
+// faceplate's x to the last whose centre is left of x + w: a centre lies at
+// (2p + 1) d / 2n faceplate pixels.
+static int64_t FirstPixel(int64_t x, int64_t n, int64_t d) {
+    return (2 * n * x + d - 1) / (2 * d);
+}
+
+static void FillBox(Canvas &canvas, const Ratio &r, int x, int y, int w, int h, uint32_t colour) {
+    for (int64_t py = FirstPixel(y, r.ny, r.dy); py < FirstPixel(int64_t(y) + h, r.ny, r.dy); py++)
+        for (int64_t px = FirstPixel(x, r.nx, r.dx); px < FirstPixel(int64_t(x) + w, r.nx, r.dx);
+             px++)
+            Put(canvas, int(px), int(py), uint8_t(colour), uint8_t(colour >> 8),
+                uint8_t(colour >> 16));
 }
 
 // A convex polygon in quarter pixels, filled where it holds a pixel centre.
-static void FillPolygon(Canvas &canvas, int scale, const Point *points, int n, uint32_t colour) {
+static void FillPolygon(Canvas &canvas, const Ratio &r, const Point *points, int n,
+                        uint32_t colour) {
     int64_t left = points[0].x, right = left, top = points[0].y, bottom = top;
     for (int i = 1; i < n; i++) {
         left   = std::min(left, points[i].x);
@@ -47,16 +64,18 @@ static void FillPolygon(Canvas &canvas, int scale, const Point *points, int n, u
         top    = std::min(top, points[i].y);
         bottom = std::max(bottom, points[i].y);
     }
-    // A canvas pixel p has its centre at (2p + 1) / (2 scale) faceplate
-    // pixels: compare everything scaled by 2 scale.
-    int64_t k = 2 * scale;
-    for (int64_t py = top * scale / Q - 1; py <= bottom * scale / Q + 1; py++)
-        for (int64_t px = left * scale / Q - 1; px <= right * scale / Q + 1; px++) {
-            int64_t sx = Q * (2 * px + 1), sy = Q * (2 * py + 1);
+    // A canvas pixel p has its centre at (2p + 1) dx / (2 nx) faceplate
+    // pixels across, and the same with ny and dy down: compare everything
+    // scaled by 2 nx and 2 ny.
+    int64_t kx = 2 * r.nx, ky = 2 * r.ny;
+    for (int64_t py = top * r.ny / (Q * r.dy) - 1; py <= bottom * r.ny / (Q * r.dy) + 1; py++)
+        for (int64_t px = left * r.nx / (Q * r.dx) - 1; px <= right * r.nx / (Q * r.dx) + 1; px++) {
+            int64_t sx = Q * (2 * px + 1) * r.dx, sy = Q * (2 * py + 1) * r.dy;
             bool below = false, above = false;
             for (int i = 0; i < n; i++) {
                 const Point &a = points[i], &b = points[(i + 1) % n];
-                int64_t cross = (b.x - a.x) * k * (sy - a.y * k) - (b.y - a.y) * k * (sx - a.x * k);
+                int64_t cross =
+                    (b.x - a.x) * kx * (sy - a.y * ky) - (b.y - a.y) * ky * (sx - a.x * kx);
                 below |= cross < 0;
                 above |= cross > 0;
             }
@@ -104,63 +123,102 @@ enum {
     GAP     = Q / 2,
 };
 
-static void HorizontalBar(Canvas &canvas, int scale, int64_t x, int64_t y, uint32_t colour) {
+static void HorizontalBar(Canvas &canvas, const Ratio &r, int64_t x, int64_t y, uint32_t colour) {
     int64_t x0 = x + GAP, x1 = x + GLYPH_W - GAP, h = BAR / 2;
     Point p[6] = {{x0, y}, {x0 + h, y - h}, {x1 - h, y - h},
                   {x1, y}, {x1 - h, y + h}, {x0 + h, y + h}};
-    FillPolygon(canvas, scale, p, 6, colour);
+    FillPolygon(canvas, r, p, 6, colour);
 }
 
-static void VerticalBar(Canvas &canvas, int scale, int64_t x, int64_t y0, int64_t y1,
+static void VerticalBar(Canvas &canvas, const Ratio &r, int64_t x, int64_t y0, int64_t y1,
                         uint32_t colour) {
     y0 += GAP, y1 -= GAP;
     int64_t h  = BAR / 2;
     Point p[6] = {{x, y0}, {x + h, y0 + h}, {x + h, y1 - h},
                   {x, y1}, {x - h, y1 - h}, {x - h, y0 + h}};
-    FillPolygon(canvas, scale, p, 6, colour);
+    FillPolygon(canvas, r, p, 6, colour);
 }
 
-static void DrawCharacter(Canvas &canvas, int scale, int64_t cellX, int64_t cellW, int64_t top,
+static void DrawCharacter(Canvas &canvas, const Ratio &r, int64_t cellX, int64_t cellW, int64_t top,
                           char c, uint32_t colour) {
     int64_t left = cellX + (cellW - GLYPH_W) / 2 / Q * Q;
     if (c == '.') {
         int64_t mid = cellX + cellW / 2, h = BAR / 2, bottom = top + GLYPH_H;
         Point p[4] = {
             {mid - h, bottom - BAR}, {mid + h, bottom - BAR}, {mid + h, bottom}, {mid - h, bottom}};
-        FillPolygon(canvas, scale, p, 4, colour);
+        FillPolygon(canvas, r, p, 4, colour);
         return;
     }
     unsigned s  = Segments(c);
     int64_t mid = top + GLYPH_H / 2, bottom = top + GLYPH_H, h = BAR / 2;
-    if (s & SEG_A) HorizontalBar(canvas, scale, left, top + h, colour);
-    if (s & SEG_G) HorizontalBar(canvas, scale, left, mid, colour);
-    if (s & SEG_D) HorizontalBar(canvas, scale, left, bottom - h, colour);
-    if (s & SEG_F) VerticalBar(canvas, scale, left + h, top, mid, colour);
-    if (s & SEG_E) VerticalBar(canvas, scale, left + h, mid, bottom, colour);
-    if (s & SEG_B) VerticalBar(canvas, scale, left + GLYPH_W - h, top, mid, colour);
-    if (s & SEG_C) VerticalBar(canvas, scale, left + GLYPH_W - h, mid, bottom, colour);
+    if (s & SEG_A) HorizontalBar(canvas, r, left, top + h, colour);
+    if (s & SEG_G) HorizontalBar(canvas, r, left, mid, colour);
+    if (s & SEG_D) HorizontalBar(canvas, r, left, bottom - h, colour);
+    if (s & SEG_F) VerticalBar(canvas, r, left + h, top, mid, colour);
+    if (s & SEG_E) VerticalBar(canvas, r, left + h, mid, bottom, colour);
+    if (s & SEG_B) VerticalBar(canvas, r, left + GLYPH_W - h, top, mid, colour);
+    if (s & SEG_C) VerticalBar(canvas, r, left + GLYPH_W - h, mid, bottom, colour);
 }
 
-static void DrawReadout(Canvas &canvas, int scale, const PanelLayer &layer) {
-    FillBox(canvas, scale, layer.x, layer.y, layer.width, layer.height, layer.backgroundColour);
+static void DrawReadout(Canvas &canvas, const Ratio &r, const PanelLayer &layer) {
+    FillBox(canvas, r, layer.x, layer.y, layer.width, layer.height, layer.backgroundColour);
     int64_t cellW = int64_t(layer.width) * Q / std::max(layer.cells, 1) / Q * Q;
     int64_t textW = cellW * int64_t(layer.text.size());
     int64_t x     = int64_t(layer.x) * Q + (int64_t(layer.width) * Q - textW) / 2 / Q * Q;
     int64_t top   = int64_t(layer.y) * Q + (int64_t(layer.height) * Q - GLYPH_H) / 2 / Q * Q;
     for (char c : layer.text) {
-        DrawCharacter(canvas, scale, x, cellW, top, c, layer.textColour);
+        DrawCharacter(canvas, r, x, cellW, top, c, layer.textColour);
         x += cellW;
     }
 }
 
-void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
-    canvas.width  = view.width * scale;
-    canvas.height = view.height * scale;
-    canvas.rgba.assign(size_t(canvas.width) * size_t(canvas.height) * 4, 0);
+static void Clear(Canvas &canvas, int width, int height) {
+    canvas.width  = width;
+    canvas.height = height;
+    canvas.rgba.assign(size_t(width) * size_t(height) * 4, 0);
     for (size_t i = 3; i < canvas.rgba.size(); i += 4)
         canvas.rgba[i] = 255;
+}
+
+void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
+    Clear(canvas, view.width * scale, view.height * scale);
+    canvas.faceplateWidth  = view.width;
+    canvas.faceplateHeight = view.height;
+    Ratio r                = {scale, 1, scale, 1};
     for (const PanelLayer &layer : view.layers) {
         if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(canvas, scale, layer);
-        if (layer.kind == PanelLayer::READOUT) DrawReadout(canvas, scale, layer);
+        if (layer.kind == PanelLayer::READOUT) DrawReadout(canvas, r, layer);
     }
+}
+
+int HeightAtWidth(const PanelView &view, int width) {
+    int64_t w = std::max(view.width, 1);
+    return int(std::max<int64_t>((int64_t(width) * view.height * 2 + w) / (2 * w), 1));
+}
+
+// The pictures are laid over each other at their own size and the whole
+// resampled once; the readouts are drawn at the new size over that. The
+// last resampled picture is kept: from frame to frame it seldom changes.
+void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas) {
+    static Canvas pictures, resampled;
+    static int resampledWidth = 0;
+    Canvas plain;
+    Clear(plain, view.width, view.height);
+    for (const PanelLayer &layer : view.layers)
+        if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(plain, 1, layer);
+    int height = HeightAtWidth(view, width);
+    if (resampledWidth != width || plain.width != pictures.width ||
+        plain.height != pictures.height || plain.rgba != pictures.rgba) {
+        pictures = plain;
+        Clear(resampled, width, height);
+        Resample(pictures.rgba.data(), pictures.width, pictures.height, resampled.rgba.data(),
+                 width, height);
+        resampledWidth = width;
+    }
+    canvas                 = resampled;
+    canvas.faceplateWidth  = view.width;
+    canvas.faceplateHeight = view.height;
+    Ratio r                = {width, std::max(view.width, 1), height, std::max(view.height, 1)};
+    for (const PanelLayer &layer : view.layers)
+        if (layer.kind == PanelLayer::READOUT) DrawReadout(canvas, r, layer);
 }

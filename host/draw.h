@@ -35,9 +35,14 @@ struct PanelView {
 struct Canvas {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
+    int faceplateWidth = 0, faceplateHeight = 0; // the panel's size that it shows
 };
 
 // scale: each faceplate pixel becomes scale by scale pixels.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
+// width pixels across, the height in proportion: the pictures resampled,
+// the readouts drawn at that size.
+void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas);
+int HeightAtWidth(const PanelView &view, int width);
 
 #endif

@@ -472,10 +472,18 @@ void GaugeKill(void) {
     G.gauge->kill();
 }
 
+static std::vector<void (*)(void)> FrameWatchers;
+
+void WatchFrames(void (*watcher)(void)) {
+    FrameWatchers.push_back(watcher);
+}
+
 void RunFrame(void) {
     GaugeUpdate();
     GaugeGenerate(0);
     GaugeDraw();
+    for (void (*watcher)(void) : FrameWatchers)
+        watcher();
 }
 
 // The gauge's own records, read at each look: kind 2 areas only, the first
@@ -591,6 +599,15 @@ static PanelView CurrentView(void) {
     return view;
 }
 
+static int DrawingWidth;
+
+void DrawAtWidth(int width) {
+    DrawingWidth = width;
+}
+
 void DrawPanel(int scale, Canvas &canvas) {
-    RenderPanel(CurrentView(), scale, canvas);
+    if (DrawingWidth)
+        RenderPanelAtWidth(CurrentView(), DrawingWidth, canvas);
+    else
+        RenderPanel(CurrentView(), scale, canvas);
 }

@@ -46,6 +46,8 @@ void GaugeGenerate(uint32_t value);
 void GaugeDraw(void);
 void GaugeKill(void);
 void RunFrame(void);
+// Called after every frame, from a script or the window alike.
+void WatchFrames(void (*watcher)(void));
 
 // Calls the routine of the first clickable area that holds the faceplate
 // pixel; false when none does.
@@ -60,6 +62,8 @@ std::string ReadoutText(int index);
 int KnobPicture(void);
 
 // The panel as it now stands; fails with 1 when a bitmap cannot be read.
+// It is drawn at scale, or, once a width is set, at that width.
 void DrawPanel(int scale, Canvas &canvas);
+void DrawAtWidth(int width);
 
 #endif

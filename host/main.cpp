@@ -7,16 +7,18 @@
 #include <string>
 
 #include "gauge_host.h"
+#include "gif.h"
 #include "platform.h"
 #include "png.h"
+#include "record.h"
 #include "script.h"
 #include "simulator.h"
 #include "window.h"
 
 static const char *const Usage =
-    "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N] [--trace] "
-    "[SCRIPT]\n"
-    "       gauge-host --window [--scale N] [--rate R] [--png PATH] [options] [SCRIPT]\n"
+    "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N | --width W]\n"
+    "                  [--gif PATH] [--trace] [SCRIPT]\n"
+    "       gauge-host --window [--rate R] [--record PATH] [options] [SCRIPT]\n"
     "\n"
     "Loads a gauge module as the simulator's panel system does, keeps the\n"
     "simulator's ADF variables and runs SCRIPT against the gauge (standard\n"
@@ -28,12 +30,17 @@ static const char *const Usage =
     "                   gauge-host, or, on Windows, the module's own\n"
     "  --png PATH       after the script, draw the panel into the PNG file PATH\n"
     "  --scale N        draw every picture N times its size, 1 to 8; default 1\n"
+    "  --width W        draw every picture W pixels wide, 34 to 2720, the height in\n"
+    "                   proportion; not with --scale\n"
+    "  --gif PATH       after the script, write an animated GIF of the run: a picture\n"
+    "                   after each frame (native build only)\n"
     "  --trace          print each host operation that the module calls\n"
     "  --window         then show the panel live in a window, to click and to drive\n"
     "                   with keys (h or F1 there lists them); a SCRIPT runs first,\n"
     "                   standard input only for -; the s key saves the panel to\n"
     "                   --png PATH or gauge-host.png (native build only)\n"
     "  --rate R         the window's host frames a second, 1 to 100; default 18\n"
+    "  --record PATH    write what is done in the window as a script that replays it\n"
     "  --help           print this and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -57,7 +64,11 @@ struct Options {
     std::string module;
     std::string resources;
     std::string png;
-    int scale          = 1;
+    int scale      = 1;
+    bool haveScale = false;
+    int width      = 0; // 0: at the scale
+    std::string gif;
+    std::string record;
     bool trace         = false;
     std::string script = "-";
     bool haveScript    = false;
@@ -125,7 +136,7 @@ static Options ParseOptions(int argc, char **argv) {
             continue;
         }
         if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale" &&
-            name != "--rate")
+            name != "--rate" && name != "--width" && name != "--gif" && name != "--record")
             Fail(2, "unknown option: %s", arg.c_str());
         if (!inlineValue) {
             if (i + 1 == argc) Fail(2, "%s: missing value", name.c_str());
@@ -135,10 +146,16 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--module") o.module = value;
         if (name == "--resources") o.resources = value;
         if (name == "--png") o.png = value;
-        if (name == "--scale") o.scale = IntegerOption(name, value, 1, 8);
+        if (name == "--scale") o.scale = IntegerOption(name, value, 1, 8), o.haveScale = true;
+        if (name == "--width") o.width = IntegerOption(name, value, 34, 2720);
+        if (name == "--gif") o.gif = value;
+        if (name == "--record") o.record = value;
         if (name == "--rate") o.rate = IntegerOption(name, value, 1, 100);
     }
     if (o.rate && !o.window) Fail(2, "--rate: only with --window");
+    if (!o.record.empty() && !o.window) Fail(2, "--record: only with --window");
+    if (o.width && o.haveScale) Fail(2, "--width: not together with --scale");
+    if (!o.gif.empty() && GifMissing()) Fail(2, "--gif: %s", GifMissing());
     if (o.window && WindowMissing()) Fail(2, "--window: %s", WindowMissing());
     return o;
 }
@@ -158,27 +175,32 @@ int main(int argc, char **argv) {
     }
 
     TraceOperations(o.trace);
+    if (o.width) DrawAtWidth(o.width);
     UseBitmapFolder(o.resources);
     LoadGauge(o.module);
     ResetVariables();
     StartGauge();
+    if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? name : "");
+    if (!o.gif.empty()) StartGif(o.scale);
 
     if (runScript) RunScript(input, name, input == stdin && InputIsTerminal(), o.scale);
     if (input != stdin) fclose(input);
 
+    int status = 0;
     if (o.window) {
         WindowSettings w;
         w.scale = o.scale;
         w.rate  = o.rate ? o.rate : w.rate;
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
-        return RunWindow(w);
-    }
-
-    if (!o.png.empty()) {
+        StartRecording();
+        status = RunWindow(w);
+        EndRecording();
+    } else if (!o.png.empty()) {
         Canvas canvas;
         DrawPanel(o.scale, canvas);
         if (!WritePng(o.png.c_str(), canvas)) Fail(2, "--png: cannot write %s", o.png.c_str());
     }
-    return 0;
+    if (!o.gif.empty()) WriteGif(o.gif);
+    return status;
 }

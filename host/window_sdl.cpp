@@ -4,6 +4,7 @@
 #include "window.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <inttypes.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,10 +12,12 @@
 #include "font.h"
 #include "gauge_host.h"
 #include "png.h"
+#include "record.h"
 #include "simulator.h"
 
-// Below the panel, in faceplate pixels (each drawn scale by scale like the
-// panel): three rows of text.
+// Below the panel, in font pixels (each drawn textSize by textSize: the
+// panel's scale, or the whole part of its ratio at a width): three rows of
+// text.
 enum {
     STATUS_TOP    = 3,
     STATUS_ROWS   = 3,
@@ -53,6 +56,7 @@ static struct {
     Pointer pointer;
     int width, height; // the window's, in its pixels
     int panelHeight;
+    int textSize; // window pixels across a font pixel
     Canvas panel, screen;
     bool help;
     bool quit;
@@ -110,12 +114,24 @@ static Pointer PointerFor(int32_t cursor) {
     }
 }
 
+// The faceplate pixel under a window pixel's centre, by the ratio the
+// panel is drawn at: the pixel that the drawing sampled there.
+static int32_t Faceplate(int at, int drawn, int faceplate) {
+    return int32_t((2 * int64_t(at) + 1) * faceplate / (2 * int64_t(drawn)));
+}
+static int32_t FaceplateX(int x) {
+    return Faceplate(x, W.panel.width, W.panel.faceplateWidth);
+}
+static int32_t FaceplateY(int y) {
+    return Faceplate(y, W.panel.height, W.panel.faceplateHeight);
+}
+
 // The cursor of the area that a click at the window pixel would reach.
 static void FollowMouse(int x, int y) {
     Pointer pointer = POINTER_ARROW;
     int32_t cursor;
     if (!W.help && x >= 0 && y >= 0 && x < W.width && y < W.panelHeight &&
-        CursorAt(x / W.settings.scale, y / W.settings.scale, cursor))
+        CursorAt(FaceplateX(x), FaceplateY(y), cursor))
         pointer = PointerFor(cursor);
     if (pointer == W.pointer || !W.cursors[pointer]) return;
     SDL_SetCursor(W.cursors[pointer]);
@@ -152,7 +168,7 @@ static std::string EventRow(int room) {
 }
 
 static void DrawStatus(Canvas &screen) {
-    int s = W.settings.scale, x = MARGIN * s, y = W.panelHeight + STATUS_TOP * s;
+    int s = W.textSize, x = MARGIN * s, y = W.panelHeight + STATUS_TOP * s;
     int room                            = (W.width / s - 2 * MARGIN) / FONT_ADVANCE;
     const SimVariable *v                = Variables;
     const std::string hint              = "h: help";
@@ -171,7 +187,7 @@ static void DrawStatus(Canvas &screen) {
 static void DrawHelp(Canvas &screen) {
     for (size_t i = 0; i < screen.rgba.size(); i++)
         if (i % 4 != 3) screen.rgba[i] = uint8_t(screen.rgba[i] / 8);
-    int s = W.settings.scale, x = MARGIN * s, y = MARGIN * s;
+    int s = W.textSize, x = MARGIN * s, y = MARGIN * s;
     DrawText(screen, x, y, s, "gauge-host keys", HELP_TITLE);
     for (const char *line : HelpLines) {
         y += FONT_LINE * s;
@@ -220,9 +236,10 @@ static void SavePng(void) {
     const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
     Canvas canvas;
     DrawPanel(W.settings.scale, canvas);
-    if (WritePng(path.c_str(), canvas))
+    if (WritePng(path.c_str(), canvas)) {
         PrintLine("png: saved %s", path.c_str());
-    else
+        RecordPng(path);
+    } else
         PrintError("png: cannot write %s", path.c_str());
 }
 
@@ -235,14 +252,19 @@ static void Press(const SDL_KeyboardEvent &key) {
         break;
     case SDLK_p:
         TogglePower();
+        RecordSet(Variables[4]);
+        RecordSet(Variables[5]);
         break;
     case SDLK_e:
         ToggleExtended();
+        RecordSet(Variables[2]);
         break;
     case SDLK_k:
         ToggleKnob();
+        RecordSet(Variables[3]);
         break;
     case SDLK_r:
+        RecordLine("reload");
         ReloadGauge();
         break;
     case SDLK_s:
@@ -265,7 +287,8 @@ static void ClickAt(int x, int y) {
         return;
     }
     if (x < 0 || y < 0 || x >= W.width || y >= W.panelHeight) return;
-    int32_t fx = x / W.settings.scale, fy = y / W.settings.scale;
+    int32_t fx = FaceplateX(x), fy = FaceplateY(y);
+    RecordLine("click " + std::to_string(fx) + " " + std::to_string(fy));
     if (!Click(fx, fy)) PrintLine("click: no area at %" PRId32 " %" PRId32, fx, fy);
 }
 
@@ -329,7 +352,8 @@ int RunWindow(const WindowSettings &settings) {
     DrawPanel(settings.scale, W.panel);
     W.width           = W.panel.width;
     W.panelHeight     = W.panel.height;
-    W.height          = W.panelHeight + STATUS_HEIGHT * settings.scale;
+    W.textSize        = std::max(1, W.panel.width / std::max(W.panel.faceplateWidth, 1));
+    W.height          = W.panelHeight + STATUS_HEIGHT * W.textSize;
     std::string title = "gauge-host: " + settings.name;
     W.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 W.width, W.height, SDL_WINDOW_SHOWN);

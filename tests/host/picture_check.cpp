@@ -1,9 +1,12 @@
 // Looks at a panel that gauge-host drew from picture.gauge: the readouts
 // " 281  " and " 200  " as red seven-segment digits on black boxes, the
 // knob picture with its black surround showing the faceplate, and the
-// faceplate everywhere else.
+// faceplate everywhere else. SIZE is the scale, or wW for a panel drawn W
+// pixels wide: there the readouts are drawn at that size, pixel exact,
+// and the resampled pictures are compared by their average colours.
 //
-//   host_picture_check PNG SCALE KNOB RESOURCES
+//   host_picture_check PNG SIZE KNOB RESOURCES
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,19 +54,30 @@ static bool IsBlack(const unsigned char *p) {
 }
 
 static Image panel;
-static int scale;
+static int across, down; // the panel's drawn size: 340 by 71 at scale 1
+
+// The drawn pixels whose centres lie in faceplate pixels from to to - 1.
+static int First(int at, int drawn, int faceplate) {
+    return (2 * at * drawn + faceplate - 1) / (2 * faceplate);
+}
+static int FirstX(int x) {
+    return First(x, across, 340);
+}
+static int FirstY(int y) {
+    return First(y, down, 71);
+}
 
 // The drawn pixel at the centre of faceplate pixel (x, y).
 static const unsigned char *Drawn(int x, int y) {
-    return panel.At(x * scale + scale / 2, y * scale + scale / 2);
+    return panel.At((2 * x + 1) * across / 680, (2 * y + 1) * down / 142);
 }
 
 // Runs of red down one column of a readout box, at full resolution.
 static int RedRuns(int x, int boxY, int boxHeight) {
     int runs   = 0;
     bool inRun = false;
-    int px     = x * scale + scale / 2;
-    for (int py = boxY * scale; py < (boxY + boxHeight) * scale; py++) {
+    int px     = (2 * x + 1) * across / 680;
+    for (int py = FirstY(boxY); py < FirstY(boxY + boxHeight); py++) {
         bool red = IsRed(panel.At(px, py));
         if (red && !inRun) runs++;
         inRun = red;
@@ -73,28 +87,70 @@ static int RedRuns(int x, int boxY, int boxHeight) {
 
 // Every pixel of a readout box is its black background or its red text.
 static bool OnlyRedOnBlack(int boxX, int boxY, int w, int h) {
-    for (int py = boxY * scale; py < (boxY + h) * scale; py++)
-        for (int px = boxX * scale; px < (boxX + w) * scale; px++) {
+    for (int py = FirstY(boxY); py < FirstY(boxY + h); py++)
+        for (int px = FirstX(boxX); px < FirstX(boxX + w); px++) {
             const unsigned char *p = panel.At(px, py);
             if (!IsRed(p) && !IsBlack(p)) return false;
         }
     return true;
 }
 
+// sRGB to linear light, where resampling keeps averages.
+static double Linear(unsigned char v) {
+    double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : pow((c + 0.055) / 1.055, 2.4);
+}
+
+// The average light of each colour over faceplate pixels (x, y, w, h) as
+// drawn and as the faceplate with the knob over it has them, no further
+// apart than most (of 1).
+static bool Near(int x, int y, int w, int h, const Image &faceplate, const Image &knob,
+                 double most) {
+    double drawn[3] = {}, own[3] = {};
+    int count = 0;
+    for (int dy = FirstY(y); dy < FirstY(y + h); dy++)
+        for (int dx = FirstX(x); dx < FirstX(x + w); dx++, count++)
+            for (int c = 0; c < 3; c++)
+                drawn[c] += Linear(panel.At(dx, dy)[c]);
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++) {
+            bool onKnob = i >= 244 && i < 244 + 24 && j >= 41 && j < 41 + 24 &&
+                          !IsBlack(knob.At(i - 244, j - 41));
+            const unsigned char *p = onKnob ? knob.At(i - 244, j - 41) : faceplate.At(i, j);
+            for (int c = 0; c < 3; c++)
+                own[c] += Linear(p[c]);
+        }
+    bool near = count > 0;
+    for (int c = 0; c < 3; c++)
+        near &= fabs(drawn[c] / count - own[c] / (w * h)) <= most;
+    return near;
+}
+
+static int Finish(Image &faceplate, Image &knob) {
+    stbi_image_free(panel.rgb);
+    stbi_image_free(faceplate.rgb);
+    stbi_image_free(knob.rgb);
+    if (failures == 0) printf("picture as expected\n");
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char **argv) {
     if (argc != 5) {
-        printf("usage: host_picture_check PNG SCALE KNOB RESOURCES\n");
+        printf("usage: host_picture_check PNG SIZE KNOB RESOURCES\n");
         return 2;
     }
     panel                 = Load(argv[1]);
-    scale                 = atoi(argv[2]);
+    bool resampled        = argv[2][0] == 'w';
+    across                = resampled ? atoi(argv[2] + 1) : 340 * atoi(argv[2]);
+    down                  = resampled ? (across * 71 * 2 + 340) / 680 : 71 * atoi(argv[2]);
     bool pulled           = atoi(argv[3]) == 1;
     std::string resources = argv[4];
     Image faceplate       = Load(resources + "/faceplate.bmp");
     Image knob            = Load(resources + (pulled ? "/knob_pulled.bmp" : "/knob_pushed.bmp"));
 
-    Check(panel.width == 340 * scale && panel.height == 71 * scale,
-          "the panel is 340 by 71, scaled");
+    Check(panel.width == across && panel.height == down,
+          resampled ? "the panel is W wide, the height in proportion to 340 by 71"
+                    : "the panel is 340 by 71, scaled");
     if (failures) return 1;
 
     // Each readout box is 84 by 33 at y 7, six characters of 14 pixels. A
@@ -123,6 +179,13 @@ int main(int argc, char **argv) {
     for (const auto &c : columns)
         Check(RedRuns(c.box + 14 * c.cell + c.column, top, height) == c.runs, c.what);
     Check(IsRed(Drawn(active + 14 + 7, top + 7)), "a lit pixel in the top bar of the active '2'");
+    if (resampled) {
+        Check(Near(244, 41, 24, 24, faceplate, knob, 0.02),
+              "the knob over the faceplate, resampled: its average light");
+        Check(Near(0, 45, 240, 26, faceplate, knob, 0.02),
+              "the faceplate below the window, resampled: its average light");
+        return Finish(faceplate, knob);
+    }
 
     // The knob square at (244, 41): its pure-black pixels show the faceplate.
     int seeThrough = 0, ownPixels = 0;
@@ -152,9 +215,5 @@ int main(int argc, char **argv) {
             faceOk &= Same(Drawn(x, y), faceplate.At(x, y));
     Check(faceOk, "the faceplate below the window");
 
-    stbi_image_free(panel.rgb);
-    stbi_image_free(faceplate.rgb);
-    stbi_image_free(knob.rgb);
-    if (failures == 0) printf("picture as expected\n");
-    return failures ? 1 : 0;
+    return Finish(faceplate, knob);
 }

@@ -12,6 +12,13 @@
 #   - a close from the window's title bar kills the gauge (the last host
 #     operations traced) and exits 0, after frames at no more than the
 #     rate asked for;
+#   - at a width narrower and one wider than the faceplate, the window
+#     shows the PNG drawn at that width, and a click reaches the faceplate
+#     pixel under it;
+#   - a session recorded with --record (clicks, every key that changes
+#     something, the frames between) replays to what the window showed:
+#     its panel pixel for pixel, and show and vars as a script of the same
+#     steps prints them;
 #   - a fault from a click in the window still exits 3.
 # Exits 77, which CTest counts as skipped, where no display server starts.
 #
@@ -66,9 +73,11 @@ for _ in $(seq 100); do
 done
 xdotool getmouselocation >/dev/null 2>&1 || skip "Xvfb started on $DISPLAY but takes no client"
 
-# The window pixel at the middle of a faceplate pixel.
+# The panel's size in the window, and the window pixel at the middle of a
+# faceplate pixel.
+across=$((340 * scale)) down=$((71 * scale))
 at() {
-    echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2))
+    echo $(((2 * $1 + 1) * across / 680)) $(((2 * $2 + 1) * down / 142))
 }
 
 # Starts gauge-host with a window in the background: pid and window id.
@@ -176,6 +185,93 @@ frames=$(grep -c '^host UpdateElements' window.out)
 most=$(((ended - began) * rate / 1000000000 + 1))
 [ "$frames" -ge 5 ] && [ "$frames" -le "$most" ] ||
     fail "$frames frames in $(((ended - began) / 1000000)) ms at --rate $rate"
+
+# ---- at a width
+
+for width in 255 510; do
+    across=$width down=$(((width * 71 * 2 + 340) / 680))
+    { cat "$script"; echo "frame 2"; } >width.gauge
+    { cat "$script"; echo "click ${hundreds_up[*]}"; echo "click ${no_area[*]}"; echo "frame 2"; } >width-end.gauge
+    "$host" --width $width --png width.png width.gauge >/dev/null || fail "gauge-host --width $width"
+    "$host" --width $width --png width-end.png width-end.gauge >width-end.out ||
+        fail "gauge-host --width $width"
+    open_window --width $width "$script"
+    "$check" match $left $top width.png 10 width-shown.png ||
+        fail "at --width $width the window does not show the panel as the PNG does"
+    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
+    xdotool mousemove --window "$window" $(at "${no_area[@]}") click 1
+    "$check" match $left $top width-end.png 10 width-end-shown.png ||
+        fail "at --width $width the clicks did not reach hundreds up"
+    xdotool key q
+    wait_end "q"
+    diff -u width-end.out window.out || fail "at --width $width the window printed other lines"
+done
+across=$((340 * scale)) down=$((71 * scale))
+
+# ---- recorded and replayed
+
+tens_up=(190 20)
+open_window --scale $scale --png saved.png --record session.gauge
+xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
+xdotool key e
+xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+xdotool key k p p r
+xdotool mousemove --window "$window" $(at "${tens_up[@]}") click 1
+xdotool key s
+# Keys and clicks are handled in order: once s has saved, all are done.
+for _ in $(seq 100); do
+    [ -s saved.png ] && break
+    sleep 0.1
+done
+[ -s saved.png ] || fail "s saved no PNG in 10 seconds"
+sleep 0.5
+# Each line is written as it happens; the frames since the last one come
+# with the next line: two more frames bring the readouts up to date.
+{ cat session.gauge; echo "frame 2"; echo "png replayed.png"; } >replay-now.gauge
+"$host" --scale $scale replay-now.gauge >/dev/null || fail "the recording so far does not run"
+"$check" match $left $top replayed.png 10 replay-shown.png ||
+    fail "the recording so far does not replay to what the window shows"
+xdotool key q
+wait_end "q"
+[ $status -eq 0 ] || fail "exit status $status after q with --record"
+grep -q "^# Recorded in gauge-host's window on .* UTC, as run by$" session.gauge &&
+    grep -qx "#     gauge-host --window --scale $scale --png saved.png --record session.gauge" session.gauge ||
+    fail "the recording does not say when and how it was made: $(head -n 3 session.gauge)"
+steps=$(grep -v -e '^#' -e '^frame ' session.gauge)
+want="click ${hundreds_up[*]}
+set extended 1.0
+click ${frq[*]}
+set knob 1.0
+set gate_a 0.0
+set gate_b 0.0
+set gate_a 1.0
+set gate_b 1.0
+reload
+click ${tens_up[*]}
+png saved.png"
+[ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
+tail -n 1 session.gauge | grep -qE '^frame [0-9]+$' || fail "the recording does not end with the frames before q"
+frames=$(awk '$1 == "frame" { n += $2 } END { print n }' session.gauge)
+[ "$frames" -ge 5 ] || fail "the recording holds $frames frames for more than half a second at 18 a second"
+{ cat session.gauge; echo show; echo vars; } >replay.gauge
+{ echo "$want" | grep -v '^png'; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
+"$host" replay.gauge >replay.out || fail "the recording does not replay"
+"$host" same-steps.gauge >same-steps.out || fail "gauge-host same-steps.gauge"
+diff -u <(tail -n 2 same-steps.out) <(tail -n 2 replay.out) ||
+    fail "the replay ends in another state than the window"
+# Found at start-up, before any script line runs or the window opens.
+echo show >nothing.gauge
+timeout 20 "$host" --window --record no-such-folder/session.gauge nothing.gauge >window.out 2>window.err
+status=$?
+[ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory$" window.err ||
+    fail "a recording that cannot be written: exit status $status, $(cat window.err)"
+# Recording into the script that runs first would empty it before it runs.
+cp nothing.gauge kept.gauge
+timeout 20 "$host" --window --record ./nothing.gauge nothing.gauge >window.out 2>window.err
+status=$?
+[ $status -eq 2 ] && [ ! -s window.out ] && cmp -s nothing.gauge kept.gauge &&
+    grep -q "^gauge-host: --record: ./nothing.gauge is the script that runs first" window.err ||
+    fail "a recording into the script: exit status $status, $(cat window.err)"
 
 # ---- a fault from a click
 

@@ -1,0 +1,210 @@
+#include "gif.h"
+
+#include <algorithm>
+#include <errno.h>
+#include <gif_lib.h>
+#include <stdio.h>
+#include <string.h>
+#include <unordered_map>
+#include <vector>
+
+#include "gauge_host.h"
+
+// One picture of the file: the first whole, each later one the part of it
+// that changed, drawn over the one before.
+struct Picture {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels; // 0xRRGGBB, rows packed
+    uint64_t frames = 0;          // how many it stays for
+};
+
+static struct {
+    int scale;
+    Canvas last;
+    std::vector<Picture> pictures;
+} Gif;
+
+const char *GifMissing(void) {
+    return nullptr;
+}
+
+static uint32_t Pixel(const Canvas &canvas, int x, int y) {
+    if (x >= canvas.width || y >= canvas.height) return 0;
+    const uint8_t *p = &canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+static Picture Cut(const Canvas &canvas, int left, int top, int right, int bottom) {
+    Picture p;
+    p.x = left, p.y = top, p.width = right - left, p.height = bottom - top;
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++)
+            p.pixels.push_back(Pixel(canvas, x, y));
+    return p;
+}
+
+// The bounds of what differs from the picture before, within the first
+// picture's size; false when nothing does.
+static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bottom) {
+    const Picture &first = Gif.pictures.front();
+    left = first.width, top = first.height, right = 0, bottom = 0;
+    for (int y = 0; y < first.height; y++)
+        for (int x = 0; x < first.width; x++)
+            if (Pixel(now, x, y) != Pixel(Gif.last, x, y)) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    return right > 0;
+}
+
+static void TakePicture(void) {
+    Canvas now;
+    DrawPanel(Gif.scale, now);
+    int left = 0, top = 0, right = now.width, bottom = now.height;
+    bool same = !Gif.pictures.empty() && now.width == Gif.last.width &&
+                now.height == Gif.last.height && now.rgba == Gif.last.rgba;
+    if (same || (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom))) {
+        Gif.pictures.back().frames++;
+        return;
+    }
+    Gif.pictures.push_back(Cut(now, left, top, right, bottom));
+    Gif.pictures.back().frames = 1;
+    Gif.last                   = std::move(now);
+}
+
+void StartGif(int scale) {
+    Gif.scale = scale;
+    WatchFrames(TakePicture);
+}
+
+// ---- colours
+
+// The colours used most keep their exact values: a panel drawn at a whole
+// scale has few enough for all of them. Where resampling has made more
+// than a GIF holds, the rarer ones take the nearest kept.
+struct Palette {
+    std::vector<uint32_t> colours;
+    std::unordered_map<uint32_t, uint8_t> index;
+};
+
+static int Distance(uint32_t a, uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        int c = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+        d += c * c;
+    }
+    return d;
+}
+
+static Palette MakePalette(void) {
+    std::unordered_map<uint32_t, uint64_t> counts;
+    for (const Picture &p : Gif.pictures)
+        for (uint32_t c : p.pixels)
+            counts[c]++;
+    std::vector<std::pair<uint32_t, uint64_t>> byUse(counts.begin(), counts.end());
+    std::sort(byUse.begin(), byUse.end(), [](const auto &a, const auto &b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    Palette palette;
+    for (size_t i = 0; i < byUse.size() && i < 256; i++) {
+        palette.index[byUse[i].first] = uint8_t(i);
+        palette.colours.push_back(byUse[i].first);
+    }
+    for (size_t i = 256; i < byUse.size(); i++) {
+        size_t best = 0;
+        for (size_t k = 1; k < palette.colours.size(); k++)
+            if (Distance(byUse[i].first, palette.colours[k]) <
+                Distance(byUse[i].first, palette.colours[best]))
+                best = k;
+        palette.index[byUse[i].first] = uint8_t(best);
+    }
+    return palette;
+}
+
+// ---- the file
+
+// Hundredths of a second from the start to the end of frame n, rounded:
+// the pictures' times add up to the run's time.
+static uint64_t Hundredths(uint64_t frames) {
+    return (frames * 100 + 9) / 18;
+}
+
+static int Collect(GifFileType *gif, const GifByteType *bytes, int length) {
+    auto *out = static_cast<std::vector<uint8_t> *>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+static bool PutLoop(GifFileType *gif) {
+    static const GifByteType name[] = "NETSCAPE2.0", forever[] = {1, 0, 0};
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           EGifPutExtensionBlock(gif, 11, name) == GIF_OK &&
+           EGifPutExtensionBlock(gif, 3, forever) == GIF_OK &&
+           EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+static bool PutPicture(GifFileType *gif, const Picture &p, const Palette &palette, int delay) {
+    GraphicsControlBlock control = {};
+    control.DisposalMode         = DISPOSE_DO_NOT;
+    control.DelayTime            = delay;
+    control.TransparentColor     = NO_TRANSPARENT_COLOR;
+    GifByteType block[4];
+    size_t length = EGifGCBToExtension(&control, block);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) != GIF_OK ||
+        EGifPutImageDesc(gif, p.x, p.y, p.width, p.height, false, nullptr) != GIF_OK)
+        return false;
+    std::vector<GifPixelType> row(size_t(p.width));
+    for (int y = 0; y < p.height; y++) {
+        for (int x = 0; x < p.width; x++)
+            row[size_t(x)] = palette.index.at(p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+        if (EGifPutLine(gif, row.data(), p.width) != GIF_OK) return false;
+    }
+    return true;
+}
+
+// The longest time one picture can hold; a longer one is shown again.
+enum { MOST_HUNDREDTHS = 65535 };
+
+static bool Encode(const Palette &palette, std::vector<uint8_t> &bytes) {
+    int error;
+    GifFileType *gif = EGifOpen(&bytes, Collect, &error);
+    if (!gif) return false;
+    const Picture &first = Gif.pictures.front();
+    ColorMapObject *map  = GifMakeMapObject(1 << GifBitSize(int(palette.colours.size())), nullptr);
+    bool ok              = map != nullptr;
+    for (size_t i = 0; ok && i < palette.colours.size(); i++) {
+        map->Colors[i].Red   = GifByteType(palette.colours[i] >> 16);
+        map->Colors[i].Green = GifByteType(palette.colours[i] >> 8);
+        map->Colors[i].Blue  = GifByteType(palette.colours[i]);
+    }
+    EGifSetGifVersion(gif, true);
+    ok = ok && EGifPutScreenDesc(gif, first.width, first.height, 8, 0, map) == GIF_OK &&
+         PutLoop(gif);
+    uint64_t frames = 0;
+    for (const Picture &p : Gif.pictures) {
+        uint64_t begin = Hundredths(frames), end = Hundredths(frames + p.frames);
+        frames += p.frames;
+        for (uint64_t shown = begin; ok && shown < end; shown += MOST_HUNDREDTHS)
+            ok = PutPicture(gif, p, palette, int(std::min<uint64_t>(end - shown, MOST_HUNDREDTHS)));
+    }
+    GifFreeMapObject(map);
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+void WriteGif(const std::string &path) {
+    if (Gif.pictures.empty()) {
+        Canvas now;
+        DrawPanel(Gif.scale, now);
+        Gif.pictures.push_back(Cut(now, 0, 0, now.width, now.height));
+        Gif.pictures.back().frames = 1;
+    }
+    std::vector<uint8_t> bytes;
+    if (!Encode(MakePalette(), bytes))
+        Fail(2, "--gif: cannot encode the pictures for %s", path.c_str());
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file) Fail(2, "--gif: cannot write %s: %s", path.c_str(), strerror(errno));
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int why      = errno;
+    if (fclose(file) != 0 && written) written = false, why = errno;
+    if (!written) Fail(2, "--gif: cannot write %s: %s", path.c_str(), strerror(why));
+}

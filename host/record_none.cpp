@@ -1,0 +1,10 @@
+// The builds without a window record nothing: --record comes only with
+// --window, which they refuse before anything runs.
+#include "record.h"
+
+void OpenRecording(const std::string &, int, char **, const std::string &) {}
+void StartRecording(void) {}
+void RecordLine(const std::string &) {}
+void RecordSet(const SimVariable &) {}
+void RecordPng(const std::string &) {}
+void EndRecording(void) {}

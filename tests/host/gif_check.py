@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""gauge-host --gif, read back with Pillow: a picture after each frame,
+consecutive identical ones merged with their times added, each frame 1/18 s
+rounded so that the times add up to the run's, a looping file, and the
+first and last pictures equal pixel for pixel to PNGs of the same states.
+Exits 77, which CTest counts as skipped, where Pillow is missing.
+
+    gif_check.py HOST WORK
+"""
+import os
+import subprocess
+import sys
+
+try:
+    from PIL import Image
+except ImportError:
+    print("SKIP: /usr/bin/python3 has no Pillow (python3-pil)")
+    sys.exit(77)
+
+host, work = sys.argv[1], sys.argv[2]
+os.makedirs(work, exist_ok=True)
+os.chdir(work)
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what)
+
+
+def hundredths(frames):
+    return (frames * 100 + 9) // 18
+
+
+def run(script, *options):
+    with open("run.gauge", "w") as f:
+        f.write(script)
+    env = dict(os.environ)
+    env.pop("__ADF_SWAP_FREQ_VALUE__", None)
+    done = subprocess.run([host, *options, "run.gauge"], env=env, capture_output=True, text=True)
+    check(done.returncode == 0, f"gauge-host {' '.join(options)}: exit {done.returncode}, {done.stderr}")
+
+
+def pictures(path):
+    """Each picture as the viewer shows it, and its time in milliseconds."""
+    gif = Image.open(path)
+    shown = []
+    for i in range(gif.n_frames):
+        gif.seek(i)
+        shown.append((gif.convert("RGB"), gif.info["duration"]))
+    return gif, shown
+
+
+def rgb(path):
+    return Image.open(path).convert("RGB")
+
+
+# The readouts blank at the first frame, " 281  " and " 200  " from the
+# second; a set that changes nothing between two frames; the standby's
+# hundreds up, then a hold longer than one GIF picture can last (655.35 s).
+SCRIPT = """set active 0x281
+frame
+png first.png
+frame 2
+set knob 0
+frame 2
+click 160 20
+frame 9
+frame 11800
+"""
+held = 9 + 11800
+run(SCRIPT, "--gif", "run.gif", "--png", "last.png")
+gif, shown = pictures("run.gif")
+check(gif.size == (340, 71), f"the GIF is {gif.size}, not the panel's 340 by 71")
+check(gif.info.get("loop") == 0, "the GIF does not loop for ever")
+ends = [1, 1 + 4, 1 + 4 + held]
+times = [hundredths(ends[0]), hundredths(ends[1]) - hundredths(ends[0])]
+last = hundredths(ends[2]) - hundredths(ends[1])
+times += [65535, last - 65535]
+got = [duration for _, duration in shown]
+check(got == [t * 10 for t in times],
+      f"pictures shown for {got} ms, not {[t * 10 for t in times]}: frames 1, 4 and {held}")
+check(shown[0][0].tobytes() == rgb("first.png").tobytes(), "the first picture is not first.png")
+check(shown[-1][0].tobytes() == rgb("last.png").tobytes(), "the last picture is not last.png")
+check(shown[-2][0].tobytes() == shown[-1][0].tobytes(), "a long hold shows the same picture again")
+
+# No frame at all: the panel as it stands, once.
+run("set active 0x281\n", "--scale", "2", "--gif", "still.gif", "--png", "still.png")
+gif, shown = pictures("still.gif")
+check(len(shown) == 1 and shown[0][1] == 60, f"with no frame {len(shown)} pictures, not one of 60 ms")
+check(shown[0][0].tobytes() == rgb("still.png").tobytes(), "with no frame the picture is not the PNG")
+
+# Resampled to a width the panel has more colours than a GIF holds: the
+# most used keep their exact values, the lit segments among them, and the
+# rest take the nearest.
+run(SCRIPT.replace("frame 11800", ""), "--width", "1000", "--gif", "wide.gif", "--png", "wide.png")
+gif, shown = pictures("wide.gif")
+picture, drawn = shown[-1][0], rgb("wide.png")
+check(picture.size == drawn.size == (1000, 209), f"at --width 1000 the GIF is {picture.size}")
+lit = [i for i, p in enumerate(drawn.getdata()) if p == (255, 0, 0)]
+pixels = list(picture.getdata())
+check(len(lit) > 100 and all(pixels[i] == (255, 0, 0) for i in lit),
+      "at --width 1000 the lit segments are not all exactly red")
+gap = sum(abs(a - b) for p, q in zip(pixels, drawn.getdata()) for a, b in zip(p, q))
+check(gap / (len(pixels) * 3) < 1.5, f"at --width 1000 the colours are {gap / (len(pixels) * 3):.2f} apart on average")
+
+if failures:
+    sys.exit(1)
+print("gif: pictures, times, loop and colours as expected")

@@ -1,6 +1,8 @@
 #include "bitmap.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 enum : uint32_t {
     FILE_HEADER = 14,
@@ -15,7 +17,7 @@ static uint16_t Half(const uint8_t *p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-static bool Refuse(std::string &why, const char *reason) {
+static bool Refuse(std::string &why, const std::string &reason) {
     why = reason;
     return false;
 }
@@ -67,19 +69,26 @@ bool ReadDib(const std::vector<uint8_t> &dib, Bitmap &bitmap, std::string &why) 
     return ParseDib(dib.data(), dib.size(), 0, bitmap, why);
 }
 
-bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return Refuse(why, "cannot open");
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(file);
+bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why) {
     if (bytes.size() < FILE_HEADER || bytes[0] != 'B' || bytes[1] != 'M')
         return Refuse(why, "not a BMP file");
     uint32_t offset = Word(&bytes[10]);
     if (offset < FILE_HEADER) return Refuse(why, "bad pixel offset");
     return ParseDib(&bytes[FILE_HEADER], bytes.size() - FILE_HEADER, offset - FILE_HEADER, bitmap,
                     why);
+}
+
+bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return Refuse(why, std::string("cannot open: ") + strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    bool failed = ferror(file);
+    int error   = errno;
+    fclose(file);
+    if (failed) return Refuse(why, std::string("cannot read: ") + strerror(error));
+    return ReadBmp(bytes, bitmap, why);
 }

@@ -28,15 +28,15 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
                      std::string &why) {
     if (size < INFO_HEADER || Word(dib) < INFO_HEADER) return Refuse(why, "no bitmap header");
     uint32_t headerSize = Word(dib);
-    int32_t width       = int32_t(Word(dib + 4));
-    int32_t height      = int32_t(Word(dib + 8));
+    int64_t width       = int32_t(Word(dib + 4));
+    int64_t height      = int32_t(Word(dib + 8)); // negative for top row first
     uint16_t depth      = Half(dib + 14);
     uint32_t compress   = Word(dib + 16);
     uint32_t colours    = Word(dib + 32);
     if (depth != 8 || compress != 0) return Refuse(why, "not an uncompressed 8-bit bitmap");
     bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > int32_t(MAX_SIDE) || height > int32_t(MAX_SIDE))
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         return Refuse(why, "bad size");
     if (colours == 0 || colours > 256) colours = 256;
     if (headerSize > size || colours * 4 > size - headerSize)
@@ -47,8 +47,8 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
     if (pixels > size || stride * size_t(height) > size - pixels)
         return Refuse(why, "pixels cut short");
 
-    bitmap.width  = width;
-    bitmap.height = height;
+    bitmap.width  = int(width);
+    bitmap.height = int(height);
     bitmap.rgb.assign(size_t(width) * size_t(height) * 3, 0);
     for (int y = 0; y < height; y++) {
         const uint8_t *row = dib + pixels + stride * size_t(topDown ? y : height - 1 - y);

@@ -10,18 +10,19 @@
 enum { BLOCK = 64 * 1024 };
 
 static struct {
+    FILE *out, *err;
     std::string held;
     bool terminal;
     bool broken; // a write failed: nothing more is tried
     int status;  // the exit status asked for
-} O;
+} O = {.out = stdout, .err = stderr, .held = {}, .terminal = false, .broken = false, .status = 0};
 
 // 0, or the system's error.
 static int WriteHeld(void) {
     if (O.held.empty()) return 0;
     errno    = 0;
-    size_t n = fwrite(O.held.data(), 1, O.held.size(), stdout);
-    bool ok  = n == O.held.size() && fflush(stdout) == 0 && !ferror(stdout);
+    size_t n = fwrite(O.held.data(), 1, O.held.size(), O.out);
+    bool ok  = n == O.held.size() && fflush(O.out) == 0 && !ferror(O.out);
     O.held.clear();
     return ok ? 0 : errno ? errno : EIO;
 }
@@ -30,8 +31,8 @@ static int WriteHeld(void) {
 static void Report(int error) {
     O.broken = true;
     O.held.clear();
-    fprintf(stderr, "gauge-host: standard output: cannot write: %s\n", strerror(error));
-    fflush(stderr);
+    fprintf(O.err, "gauge-host: standard output: cannot write: %s\n", strerror(error));
+    fflush(O.err);
 }
 
 // What is held and what the C library's own calls wrote, once more at
@@ -39,10 +40,15 @@ static void Report(int error) {
 static void AtExit(void) {
     if (O.broken) return;
     int error = WriteHeld();
-    if (!error && (fflush(stdout) != 0 || ferror(stdout))) error = errno ? errno : EIO;
+    if (!error && (fflush(O.out) != 0 || ferror(O.out))) error = errno ? errno : EIO;
     if (!error) return;
     Report(error);
     _Exit(O.status ? O.status : 2);
+}
+
+void RedirectOutput(FILE *output, FILE *errors) {
+    O.out = output;
+    O.err = errors;
 }
 
 void StartOutput(void) {
@@ -69,9 +75,9 @@ void WriteOutput(const std::string &text) {
 void WriteErrorLine(const std::string &line) {
     if (!O.broken)
         if (int error = WriteHeld()) Report(error);
-    fwrite(line.data(), 1, line.size(), stderr);
-    fputc('\n', stderr);
-    fflush(stderr);
+    fwrite(line.data(), 1, line.size(), O.err);
+    fputc('\n', O.err);
+    fflush(O.err);
 }
 
 void ExitHost(int status) {

@@ -5,10 +5,14 @@
 #ifndef HOST_OUTPUT_H
 #define HOST_OUTPUT_H
 
+#include <stdio.h>
 #include <string>
 
 // Once, before anything is written.
 void StartOutput(void);
+// Where the two go instead, for a program that runs scripts for another
+// end: the fuzz target.
+void RedirectOutput(FILE *output, FILE *errors);
 // Holds text for standard output; a full block is written at once.
 void WriteOutput(const std::string &text);
 // Writes what is held: at the end of a line on a terminal, before a prompt.

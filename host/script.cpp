@@ -283,7 +283,7 @@ static Problem ParseTune(const Words &w, Command &c) {
         }
         if (text[i] < '0' || text[i] > '9') return "tune: " + Shown(text) + " is not a number";
         if (point && ++decimals > 1) return "tune: " + Shown(text) + " has more than one decimal";
-        tenths = tenths * 10 + (text[i] - '0');
+        if (!big) tenths = tenths * 10 + (text[i] - '0');
         big |= tenths > 1000000;
     }
     if (i == whole || (point && decimals == 0)) return "tune: " + Shown(text) + " is not a number";

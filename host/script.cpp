@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <algorithm>
 #include <errno.h>
 #include <inttypes.h>
 #include <math.h>
@@ -271,25 +272,23 @@ static Problem ParseTune(const Words &w, Command &c) {
     Problem p                        = Arguments(w, 1, 1, names);
     if (!p.empty()) return p;
     c.op                    = TUNE;
-    const std::string &text = w[1];
-    size_t i = text.size() && (text[0] == '-' || text[0] == '+') ? 1 : 0, whole = i;
+    const std::string &text = w[1], shown = "tune: " + Shown(text);
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0, start = i;
     int64_t tenths = 0;
-    bool point = false, big = false;
-    int decimals = 0;
-    for (; i < text.size(); i++) {
-        if (text[i] == '.' && !point && i > whole) {
-            point = true;
-            continue;
-        }
-        if (text[i] < '0' || text[i] > '9') return "tune: " + Shown(text) + " is not a number";
-        if (point && ++decimals > 1) return "tune: " + Shown(text) + " has more than one decimal";
-        if (!big) tenths = tenths * 10 + (text[i] - '0');
-        big |= tenths > 1000000;
+    // Held below 2^30, so that a long number stays out of range.
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        tenths = std::min<int64_t>(tenths * 10 + (text[i] - '0'), int64_t(1) << 30);
+    if (i == start) return shown + " is not a number";
+    tenths *= 10;
+    if (i < text.size() && text[i] == '.') {
+        size_t first = ++i;
+        if (!Digits(text, i) || i != text.size()) return shown + " is not a number";
+        if (i - first > 1) return shown + " has more than one decimal";
+        tenths += text[first] - '0';
     }
-    if (i == whole || (point && decimals == 0)) return "tune: " + Shown(text) + " is not a number";
-    if (!point) tenths *= 10;
-    if (text[0] == '-' || big || tenths < 2000 || tenths > 16999)
-        return "tune: " + Shown(text) + " is not from 200 to 1699.9";
+    if (i != text.size()) return shown + " is not a number";
+    if (text[0] == '-' || tenths < 2000 || tenths > 16999)
+        return shown + " is not from 200 to 1699.9";
     c.value = uint64_t(tenths);
     return "";
 }

@@ -10,19 +10,27 @@
 enum { BLOCK = 64 * 1024 };
 
 static struct {
-    FILE *out, *err;
+    FILE *out, *err; // null: the standard streams
     std::string held;
     bool terminal;
     bool broken; // a write failed: nothing more is tried
     int status;  // the exit status asked for
-} O = {.out = stdout, .err = stderr, .held = {}, .terminal = false, .broken = false, .status = 0};
+} O;
+
+static FILE *Out(void) {
+    return O.out ? O.out : stdout;
+}
+
+static FILE *Err(void) {
+    return O.err ? O.err : stderr;
+}
 
 // 0, or the system's error.
 static int WriteHeld(void) {
     if (O.held.empty()) return 0;
     errno    = 0;
-    size_t n = fwrite(O.held.data(), 1, O.held.size(), O.out);
-    bool ok  = n == O.held.size() && fflush(O.out) == 0 && !ferror(O.out);
+    size_t n = fwrite(O.held.data(), 1, O.held.size(), Out());
+    bool ok  = n == O.held.size() && fflush(Out()) == 0 && !ferror(Out());
     O.held.clear();
     return ok ? 0 : errno ? errno : EIO;
 }
@@ -31,8 +39,8 @@ static int WriteHeld(void) {
 static void Report(int error) {
     O.broken = true;
     O.held.clear();
-    fprintf(O.err, "gauge-host: standard output: cannot write: %s\n", strerror(error));
-    fflush(O.err);
+    fprintf(Err(), "gauge-host: standard output: cannot write: %s\n", strerror(error));
+    fflush(Err());
 }
 
 // What is held and what the C library's own calls wrote, once more at
@@ -40,7 +48,7 @@ static void Report(int error) {
 static void AtExit(void) {
     if (O.broken) return;
     int error = WriteHeld();
-    if (!error && (fflush(O.out) != 0 || ferror(O.out))) error = errno ? errno : EIO;
+    if (!error && (fflush(Out()) != 0 || ferror(Out()))) error = errno ? errno : EIO;
     if (!error) return;
     Report(error);
     _Exit(O.status ? O.status : 2);
@@ -75,9 +83,9 @@ void WriteOutput(const std::string &text) {
 void WriteErrorLine(const std::string &line) {
     if (!O.broken)
         if (int error = WriteHeld()) Report(error);
-    fwrite(line.data(), 1, line.size(), O.err);
-    fputc('\n', O.err);
-    fflush(O.err);
+    fwrite(line.data(), 1, line.size(), Err());
+    fputc('\n', Err());
+    fflush(Err());
 }
 
 void ExitHost(int status) {

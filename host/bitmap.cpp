@@ -1,6 +1,8 @@
 #include "bitmap.h"
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 enum : uint32_t {
     FILE_HEADER = 14,
@@ -15,7 +17,7 @@ static uint16_t Half(const uint8_t *p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-static bool Refuse(std::string &why, const char *reason) {
+static bool Refuse(std::string &why, const std::string &reason) {
     why = reason;
     return false;
 }
@@ -26,15 +28,15 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
                      std::string &why) {
     if (size < INFO_HEADER || Word(dib) < INFO_HEADER) return Refuse(why, "no bitmap header");
     uint32_t headerSize = Word(dib);
-    int32_t width       = int32_t(Word(dib + 4));
-    int32_t height      = int32_t(Word(dib + 8));
+    int64_t width       = int32_t(Word(dib + 4));
+    int64_t height      = int32_t(Word(dib + 8)); // negative for top row first
     uint16_t depth      = Half(dib + 14);
     uint32_t compress   = Word(dib + 16);
     uint32_t colours    = Word(dib + 32);
     if (depth != 8 || compress != 0) return Refuse(why, "not an uncompressed 8-bit bitmap");
     bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > int32_t(MAX_SIDE) || height > int32_t(MAX_SIDE))
+    if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         return Refuse(why, "bad size");
     if (colours == 0 || colours > 256) colours = 256;
     if (headerSize > size || colours * 4 > size - headerSize)
@@ -45,8 +47,8 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
     if (pixels > size || stride * size_t(height) > size - pixels)
         return Refuse(why, "pixels cut short");
 
-    bitmap.width  = width;
-    bitmap.height = height;
+    bitmap.width  = int(width);
+    bitmap.height = int(height);
     bitmap.rgb.assign(size_t(width) * size_t(height) * 3, 0);
     for (int y = 0; y < height; y++) {
         const uint8_t *row = dib + pixels + stride * size_t(topDown ? y : height - 1 - y);
@@ -67,19 +69,26 @@ bool ReadDib(const std::vector<uint8_t> &dib, Bitmap &bitmap, std::string &why) 
     return ParseDib(dib.data(), dib.size(), 0, bitmap, why);
 }
 
-bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return Refuse(why, "cannot open");
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(file);
+bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why) {
     if (bytes.size() < FILE_HEADER || bytes[0] != 'B' || bytes[1] != 'M')
         return Refuse(why, "not a BMP file");
     uint32_t offset = Word(&bytes[10]);
     if (offset < FILE_HEADER) return Refuse(why, "bad pixel offset");
     return ParseDib(&bytes[FILE_HEADER], bytes.size() - FILE_HEADER, offset - FILE_HEADER, bitmap,
                     why);
+}
+
+bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return Refuse(why, std::string("cannot open: ") + strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    bool failed = ferror(file);
+    int error   = errno;
+    fclose(file);
+    if (failed) return Refuse(why, std::string("cannot read: ") + strerror(error));
+    return ReadBmp(bytes, bitmap, why);
 }

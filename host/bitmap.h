@@ -16,6 +16,8 @@ struct Bitmap {
 
 // False with the reason in why when the bytes are not such a bitmap.
 bool ReadDib(const std::vector<uint8_t> &dib, Bitmap &bitmap, std::string &why);
+// A .bmp file: the file header, then the DIB.
+bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why);
 bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include <inttypes.h>
 #include <map>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -65,56 +64,6 @@ static struct {
 } G;
 
 static PanelHost Table;
-
-static void WriteLine(FILE *stream, const char *prefix, const char *format, va_list args) {
-    char small[512];
-    va_list again;
-    va_copy(again, args);
-    int n            = vsnprintf(small, sizeof small, format, args);
-    std::string line = prefix;
-    if (n >= 0 && size_t(n) < sizeof small) {
-        line += small;
-    } else if (n >= 0) {
-        std::vector<char> big(size_t(n) + 1);
-        vsnprintf(big.data(), big.size(), format, again);
-        line += big.data();
-    }
-    va_end(again);
-    line += '\n';
-    fflush(stdout); // keep the order of the two streams
-    fwrite(line.data(), 1, line.size(), stream);
-    fflush(stream);
-}
-
-void PrintLine(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    WriteLine(stdout, "", format, args);
-    va_end(args);
-}
-
-void PrintError(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    WriteLine(stderr, "gauge-host: ", format, args);
-    va_end(args);
-}
-
-void Fail(int status, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    WriteLine(stderr, "gauge-host: ", format, args);
-    va_end(args);
-    exit(status);
-}
-
-void Fault(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    WriteLine(stderr, "fault: ", format, args);
-    va_end(args);
-    exit(3);
-}
 
 #define TRACE(...)                                                                                 \
     do {                                                                                           \
@@ -379,20 +328,20 @@ static uint32_t PANEL_API FetchVariable(PanelVariable *record) {
 // ---- the module
 
 void LoadGauge(const std::string &path) {
-    std::string why;
+    std::string why, shown = Escaped(path);
     Module *module = OpenModule(path, why);
-    if (!module) Fail(1, "%s: cannot load the module: %s", path.c_str(), why.c_str());
+    if (!module) Fail(1, "%s: cannot load the module: %s", shown.c_str(), why.c_str());
     auto *linkage = static_cast<LinkageRecord *>(ModuleSymbol(module, "Linkage"));
-    if (!linkage) Fail(1, "%s: the module does not export Linkage", path.c_str());
+    if (!linkage) Fail(1, "%s: the module does not export Linkage", shown.c_str());
     auto *imports = static_cast<ImportRecord *>(ModuleSymbol(module, "ImportTable"));
-    if (!imports) Fail(1, "%s: the module does not export ImportTable", path.c_str());
+    if (!imports) Fail(1, "%s: the module does not export ImportTable", shown.c_str());
     GaugeRecord *gauge = linkage->gauges[0];
-    if (!gauge) Fail(1, "%s: Linkage names no gauge", path.c_str());
+    if (!gauge) Fail(1, "%s: Linkage names no gauge", shown.c_str());
     if (!gauge->elements || !gauge->elements[0])
-        Fail(1, "%s: the gauge has no element list", path.c_str());
+        Fail(1, "%s: the gauge has no element list", shown.c_str());
     if (!gauge->query || !gauge->install || !gauge->initialize || !gauge->update ||
         !gauge->generate || !gauge->draw || !gauge->kill)
-        Fail(1, "%s: the gauge lacks one of its seven routines", path.c_str());
+        Fail(1, "%s: the gauge lacks one of its seven routines", shown.c_str());
 
     Table = {
         .hostHead           = {},
@@ -441,12 +390,12 @@ void UnloadGauge(void) {
     G.areas     = nullptr;
     G.attached  = false;
     G.tree.clear();
-    G.bitmaps.clear();
 }
 
 void ReloadGauge(void) {
     UnloadGauge();
     LoadGauge(G.path);
+    LoadBitmaps();
     StartGauge();
 }
 
@@ -533,38 +482,56 @@ int KnobPicture(void) {
 
 // ---- drawing
 
-static const char *BitmapFile(int32_t number) {
-    switch (number) {
-    case 4096:
-        return "faceplate.bmp";
-    case 8192:
-        return "knob_pushed.bmp";
-    case 8195:
-        return "knob_pulled.bmp";
-    default:
-        return nullptr;
-    }
-}
+// The gauge's pictures and the size that each of them needs.
+static const struct {
+    int32_t number;
+    const char *file;
+    int width, height;
+} Pictures[] = {
+    {4096, "faceplate.bmp", 340, 71},
+    {8192, "knob_pushed.bmp", 24, 24},
+    {8195, "knob_pulled.bmp", 24, 24},
+};
 
-static const Bitmap &LoadBitmap(int32_t number) {
-    auto found = G.bitmaps.find(number);
-    if (found != G.bitmaps.end()) return found->second;
+// Fails with 1, naming where the bitmap was to come from.
+static Bitmap ReadBitmap(int32_t number, const char *file) {
     Bitmap bitmap;
     std::string why;
     if (!G.bitmapFolder.empty()) {
-        const char *file = BitmapFile(number);
-        std::string name = file ? file : std::to_string(number) + ".bmp";
-        std::string path = G.bitmapFolder + "/" + name;
+        std::string path = G.bitmapFolder + "/" + (file ? file : std::to_string(number) + ".bmp");
         if (!ReadBmpFile(path, bitmap, why))
-            Fail(1, "%s: bitmap %" PRId32 ": %s", path.c_str(), number, why.c_str());
-    } else {
-        std::vector<uint8_t> dib;
-        if (!ModuleBitmap(G.module, number, dib))
-            Fail(1, "%s: no bitmap resource %" PRId32, G.path.c_str(), number);
-        if (!ReadDib(dib, bitmap, why))
-            Fail(1, "%s: bitmap resource %" PRId32 ": %s", G.path.c_str(), number, why.c_str());
+            Fail(1, "%s: bitmap %" PRId32 ": %s", Escaped(path).c_str(), number, why.c_str());
+        return bitmap;
     }
-    return G.bitmaps[number] = std::move(bitmap);
+    std::vector<uint8_t> dib;
+    if (!ModuleBitmap(G.module, number, dib))
+        Fail(1, "%s: no bitmap resource %" PRId32, Escaped(G.path).c_str(), number);
+    if (!ReadDib(dib, bitmap, why))
+        Fail(1, "%s: bitmap resource %" PRId32 ": %s", Escaped(G.path).c_str(), number,
+             why.c_str());
+    return bitmap;
+}
+
+void LoadBitmaps(void) {
+    G.bitmaps.clear();
+    for (const auto &p : Pictures) {
+        Bitmap bitmap = ReadBitmap(p.number, p.file);
+        if (bitmap.width != p.width || bitmap.height != p.height) {
+            bool inModule     = G.bitmapFolder.empty();
+            std::string where = inModule ? G.path : G.bitmapFolder + "/" + p.file;
+            Fail(1, "%s: bitmap %s%" PRId32 " is %d by %d pixels, not %d by %d",
+                 Escaped(where).c_str(), inModule ? "resource " : "", p.number, bitmap.width,
+                 bitmap.height, p.width, p.height);
+        }
+        G.bitmaps[p.number] = std::move(bitmap);
+    }
+}
+
+// Any other picture that a module names is read when it is first drawn.
+static const Bitmap &LoadBitmap(int32_t number) {
+    auto found = G.bitmaps.find(number);
+    if (found != G.bitmaps.end()) return found->second;
+    return G.bitmaps[number] = ReadBitmap(number, nullptr);
 }
 
 static PanelView CurrentView(void) {

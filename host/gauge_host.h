@@ -8,15 +8,7 @@
 #include <string>
 
 #include "draw.h"
-
-// Output: one line to standard output, written at once.
-void PrintLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// "gauge-host: ..." on standard error.
-void PrintError(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The same, then exit with status.
-[[noreturn]] void Fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// "fault: ..." on standard error, then exit with 3.
-[[noreturn]] void Fault(const char *format, ...) __attribute__((format(printf, 1, 2)));
+#include "messages.h"
 
 void TraceOperations(bool on);
 // The last events that the gauge sent, oldest first, up to EVENTS_KEPT.
@@ -61,8 +53,11 @@ bool CursorAt(int32_t x, int32_t y, int32_t &cursor);
 std::string ReadoutText(int index);
 int KnobPicture(void);
 
-// The panel as it now stands; fails with 1 when a bitmap cannot be read.
-// It is drawn at scale, or, once a width is set, at that width.
+// Reads the gauge's bitmaps and checks each for the size its picture
+// needs; fails with 1, naming the file or resource and the reason.
+void LoadBitmaps(void);
+// The panel as it now stands, drawn at scale, or, once a width is set, at
+// that width.
 void DrawPanel(int scale, Canvas &canvas);
 void DrawAtWidth(int width);
 

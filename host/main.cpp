@@ -8,6 +8,8 @@
 
 #include "gauge_host.h"
 #include "gif.h"
+#include "messages.h"
+#include "output.h"
 #include "platform.h"
 #include "png.h"
 #include "record.h"
@@ -56,9 +58,13 @@ static const char *const Usage =
     "                   call that one gauge routine\n"
     "  reload           kill, unload and load the module again, then start it\n"
     "  png PATH         draw the panel now\n"
+    "  tune KHZ         set the active frequency, 200 to 1699.9 kHz\n"
+    "  help             list the commands and the variables with their ids\n"
+    "  quit             end the script here\n"
     "\n"
-    "Exit status: 0 the script ran to its end, 1 the module cannot be loaded,\n"
-    "2 a bad option or script line, 3 the module broke a host rule.\n";
+    "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
+    "be read, 2 a bad option or script line or a file that cannot be written,\n"
+    "3 the module broke a host rule.\n";
 
 struct Options {
     std::string module;
@@ -89,10 +95,11 @@ static std::string DefaultResources(void) {
 // A whole number from low to high; anything else ends the run.
 static int IntegerOption(const std::string &name, const std::string &value, int low, int high) {
     int64_t number;
-    NumberResult r = ParseInteger(value, low, high, number);
-    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a number", name.c_str(), value.c_str());
+    NumberResult r    = ParseInteger(value, low, high, number);
+    std::string shown = Shown(value);
+    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a number", name.c_str(), shown.c_str());
     if (r == DOES_NOT_FIT)
-        Fail(2, "%s: %s is not from %d to %d", name.c_str(), value.c_str(), low, high);
+        Fail(2, "%s: %s is not from %d to %d", name.c_str(), shown.c_str(), low, high);
     return int(number);
 }
 
@@ -104,7 +111,7 @@ static Options ParseOptions(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (optionsEnd || arg == "-" || arg.compare(0, 1, "-") != 0) {
-            if (o.haveScript) Fail(2, "extra argument: %s", arg.c_str());
+            if (o.haveScript) Fail(2, "extra argument: %s", Shown(arg).c_str());
             o.script     = arg;
             o.haveScript = true;
             continue;
@@ -124,12 +131,12 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
-                fputs(Usage, stdout);
-                exit(0);
+                WriteOutput(Usage);
+                ExitHost(0);
             }
             if (name == "--version") {
-                printf("gauge-host %s\n", GAUGE_HOST_VERSION);
-                exit(0);
+                WriteOutput(std::string("gauge-host ") + GAUGE_HOST_VERSION + "\n");
+                ExitHost(0);
             }
             if (name == "--window") o.window = true;
             if (name == "--trace") o.trace = true;
@@ -137,7 +144,7 @@ static Options ParseOptions(int argc, char **argv) {
         }
         if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale" &&
             name != "--rate" && name != "--width" && name != "--gif" && name != "--record")
-            Fail(2, "unknown option: %s", arg.c_str());
+            Fail(2, "unknown option: %s", Shown(arg).c_str());
         if (!inlineValue) {
             if (i + 1 == argc) Fail(2, "%s: missing value", name.c_str());
             value = argv[++i];
@@ -162,31 +169,37 @@ static Options ParseOptions(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     PrepareStreams();
+    StartOutput();
     Options o = ParseOptions(argc, argv);
 
     // The window reads no script from standard input unless told to.
-    bool runScript   = !o.window || o.haveScript;
-    FILE *input      = stdin;
-    std::string name = "<stdin>";
+    bool runScript = !o.window || o.haveScript;
+    Session session;
+    session.scale = o.scale;
     if (runScript && o.script != "-") {
-        input = fopen(o.script.c_str(), "rb");
-        if (!input) Fail(2, "%s: cannot open: %s", o.script.c_str(), strerror(errno));
-        name = o.script;
+        session.input = fopen(o.script.c_str(), "rb");
+        if (!session.input)
+            Fail(2, "%s: cannot open: %s", Escaped(o.script).c_str(), strerror(errno));
+        session.name = Escaped(o.script);
     }
+    session.terminal = session.input == stdin && InputIsTerminal();
 
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);
     UseBitmapFolder(o.resources);
     LoadGauge(o.module);
+    LoadBitmaps();
     ResetVariables();
     StartGauge();
-    if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? name : "");
+    if (!o.record.empty()) {
+        std::string script = o.script == "-" ? "<stdin>" : o.script;
+        OpenRecording(o.record, argc, argv, runScript ? script : "");
+    }
     if (!o.gif.empty()) StartGif(o.scale);
 
-    if (runScript) RunScript(input, name, input == stdin && InputIsTerminal(), o.scale);
-    if (input != stdin) fclose(input);
+    if (runScript) RunScript(session);
+    if (session.input != stdin) fclose(session.input);
 
-    int status = 0;
     if (o.window) {
         WindowSettings w;
         w.scale = o.scale;
@@ -194,13 +207,19 @@ int main(int argc, char **argv) {
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
         StartRecording();
-        status = RunWindow(w);
+        int status = RunWindow(w);
         EndRecording();
-    } else if (!o.png.empty()) {
+        if (!o.gif.empty()) WriteGif(o.gif);
+        ExitHost(status);
+    }
+
+    if (!o.png.empty()) {
         Canvas canvas;
+        std::string why;
         DrawPanel(o.scale, canvas);
-        if (!WritePng(o.png.c_str(), canvas)) Fail(2, "--png: cannot write %s", o.png.c_str());
+        if (!WritePng(o.png, canvas, why))
+            Fail(2, "--png: cannot write %s: %s", Escaped(o.png).c_str(), why.c_str());
     }
     if (!o.gif.empty()) WriteGif(o.gif);
-    return status;
+    ExitHost(0);
 }

@@ -14,7 +14,8 @@ struct Module;
 // The module file that the build places beside gauge-host.
 extern const char *const ModuleFileName;
 
-// Null on failure, with the system's reason in why.
+// Null on failure, with the system's reason in why, and a hint when the
+// file is a module of the other system.
 Module *OpenModule(const std::string &path, std::string &why);
 void *ModuleSymbol(Module *module, const char *name);
 void CloseModule(Module *module);
@@ -31,8 +32,10 @@ bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
 std::string ExecutableFolder(void);
 
 bool InputIsTerminal(void);
+bool OutputIsTerminal(void);
 // The standard streams carry exactly their bytes: no "\r" added to what is
-// written, none taken from a script that is read.
+// written, none taken from a script that is read. A standard stream that is
+// closed stays closed: no file that the host opens takes its place.
 void PrepareStreams(void);
 
 // The environment as the module's own calls see it.

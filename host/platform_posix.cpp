@@ -1,9 +1,13 @@
 #include "platform.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include "files.h"
 
 const char *const ModuleFileName = "TALVERN_ADF_Tuner.so";
 
@@ -11,8 +15,11 @@ Module *OpenModule(const std::string &path, std::string &why) {
     // dlopen searches the library path for a name without a slash.
     std::string name = path.find('/') == std::string::npos ? "./" + path : path;
     void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) why = dlerror();
-    return static_cast<Module *>(handle);
+    if (handle) return static_cast<Module *>(handle);
+    why = dlerror();
+    if (FileBegins(path, "MZ", 2))
+        why += " (a Windows module: load it with the Windows build, gauge-host.exe, under Wine)";
+    return nullptr;
 }
 
 void *ModuleSymbol(Module *module, const char *name) {
@@ -44,7 +51,19 @@ bool InputIsTerminal(void) {
     return isatty(0);
 }
 
-void PrepareStreams(void) {}
+bool OutputIsTerminal(void) {
+    return isatty(1);
+}
+
+// A closed one is held by a descriptor that takes nothing, so that writes
+// to it fail as they should and no file opened later becomes it.
+void PrepareStreams(void) {
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd) close(held);
+        }
+}
 
 bool ReadEnvironment(const char *name, std::string &value) {
     const char *text = getenv(name);

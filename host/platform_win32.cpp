@@ -5,12 +5,36 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include "files.h"
+
 const char *const ModuleFileName = "TALVERN_ADF_Tuner.gau";
+
+// ": " and the system's text for the error, or nothing where it has none.
+static std::string SystemMessage(DWORD error) {
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, text, sizeof text, nullptr);
+    std::string message(text, n < sizeof text ? n : 0);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    // The texts are written for a caller that puts the file's name in.
+    size_t insert = message.find("%1");
+    if (insert != std::string::npos) message.replace(insert, 2, "the file");
+    return message.empty() ? "" : ": " + message;
+}
 
 Module *OpenModule(const std::string &path, std::string &why) {
     HMODULE handle = LoadLibraryA(path.c_str());
-    if (!handle) why = "error " + std::to_string(GetLastError());
-    return reinterpret_cast<Module *>(handle);
+    if (handle) return reinterpret_cast<Module *>(handle);
+    DWORD error = GetLastError();
+    why         = "error " + std::to_string(error) + SystemMessage(error);
+    if (FileBegins(path,
+                   "\x7F"
+                   "ELF",
+                   4))
+        why += " (a Linux module: load it with the native build, gauge-host)";
+    return nullptr;
 }
 
 void *ModuleSymbol(Module *module, const char *name) {
@@ -46,8 +70,19 @@ std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+// A console, and not any character device: _isatty takes NUL and, under
+// Wine, /dev/full for terminals too.
+static bool IsConsole(DWORD which) {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
 bool InputIsTerminal(void) {
-    return _isatty(_fileno(stdin));
+    return IsConsole(STD_INPUT_HANDLE);
+}
+
+bool OutputIsTerminal(void) {
+    return IsConsole(STD_OUTPUT_HANDLE);
 }
 
 // A console keeps its line editing; a file or pipe is read as it stands.

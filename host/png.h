@@ -2,8 +2,11 @@
 #ifndef HOST_PNG_H
 #define HOST_PNG_H
 
+#include <string>
+
 #include "draw.h"
 
-bool WritePng(const char *path, const Canvas &canvas);
+// False with the system's reason in why.
+bool WritePng(const std::string &path, const Canvas &canvas, std::string &why);
 
 #endif

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <algorithm>
 #include <errno.h>
 #include <inttypes.h>
 #include <math.h>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "gauge_host.h"
+#include "messages.h"
+#include "output.h"
 #include "platform.h"
 #include "png.h"
 #include "simulator.h"
@@ -123,6 +126,9 @@ enum Op {
     QUERY,
     RELOAD,
     PNG,
+    TUNE,
+    HELP,
+    QUIT,
 };
 
 struct Command {
@@ -178,15 +184,15 @@ typedef std::string Problem;
 
 static Problem Arguments(const Words &w, size_t least, size_t most, const char *const *names) {
     if (w.size() - 1 < least) return w[0] + ": missing " + names[w.size() - 1];
-    if (w.size() - 1 > most) return w[0] + ": extra argument: " + w[most + 1];
+    if (w.size() - 1 > most) return w[0] + ": extra argument: " + Shown(w[most + 1]);
     return "";
 }
 
 // What is wrong with a number, by what it was to be.
 static Problem Number(NumberResult r, const std::string &command, const std::string &text,
                       const char *room) {
-    if (r == NOT_A_NUMBER) return command + ": " + text + " is not a number";
-    if (r == DOES_NOT_FIT) return command + ": " + text + " does not fit in " + room;
+    if (r == NOT_A_NUMBER) return command + ": " + Shown(text) + " is not a number";
+    if (r == DOES_NOT_FIT) return command + ": " + Shown(text) + " does not fit in " + room;
     return "";
 }
 
@@ -214,7 +220,7 @@ static Problem ParseSet(const Words &w, Command &c) {
     if (!p.empty()) return p;
     c.op       = SET;
     c.variable = VariableByName(w[1]);
-    if (!c.variable) return "set: unknown variable: " + w[1];
+    if (!c.variable) return "set: unknown variable: " + Shown(w[1]);
     if (c.variable->kind == WORD) return Word("set", w[2], c.value);
     return Number(ParseFloat(w[2], c.value), "set", w[2], "a 64-bit float");
 }
@@ -255,9 +261,36 @@ static Problem ParseEnv(const Words &w, Command &c) {
     }
     if (w[1] == "unset") {
         c.op = ENV_UNSET;
-        return w.size() > 2 ? "env: extra argument: " + w[2] : "";
+        return w.size() > 2 ? "env: extra argument: " + Shown(w[2]) : "";
     }
-    return "env: expected set or unset, not " + w[1];
+    return "env: expected set or unset, not " + Shown(w[1]);
+}
+
+// Kilohertz with at most one decimal, 200 to 1699.9, as tenths.
+static Problem ParseTune(const Words &w, Command &c) {
+    static const char *const names[] = {"KHZ"};
+    Problem p                        = Arguments(w, 1, 1, names);
+    if (!p.empty()) return p;
+    c.op                    = TUNE;
+    const std::string &text = w[1], shown = "tune: " + Shown(text);
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0, start = i;
+    int64_t tenths = 0;
+    // Held below 2^30, so that a long number stays out of range.
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
+        tenths = std::min<int64_t>(tenths * 10 + (text[i] - '0'), int64_t(1) << 30);
+    if (i == start) return shown + " is not a number";
+    tenths *= 10;
+    if (i < text.size() && text[i] == '.') {
+        size_t first = ++i;
+        if (!Digits(text, i) || i != text.size()) return shown + " is not a number";
+        if (i - first > 1) return shown + " has more than one decimal";
+        tenths += text[first] - '0';
+    }
+    if (i != text.size()) return shown + " is not a number";
+    if (text[0] == '-' || tenths < 2000 || tenths > 16999)
+        return shown + " is not from 200 to 1699.9";
+    c.value = uint64_t(tenths);
+    return "";
 }
 
 static Problem ParsePlain(const Words &w, Command &c, Op op) {
@@ -280,6 +313,9 @@ static Problem Parse(const Words &w, Command &c) {
     if (name == "kill") return ParsePlain(w, c, KILL);
     if (name == "query") return ParsePlain(w, c, QUERY);
     if (name == "reload") return ParsePlain(w, c, RELOAD);
+    if (name == "tune") return ParseTune(w, c);
+    if (name == "help") return ParsePlain(w, c, HELP);
+    if (name == "quit") return ParsePlain(w, c, QUIT);
     if (name == "generate") {
         static const char *const names[] = {"V"};
         Problem p                        = Arguments(w, 1, 1, names);
@@ -293,7 +329,7 @@ static Problem Parse(const Words &w, Command &c) {
             c.text.erase(0, 1);
         return c.text.empty() ? "png: missing PATH" : "";
     }
-    return "unknown command: " + name;
+    return "unknown command: " + Shown(name);
 }
 
 // ---- running
@@ -306,9 +342,43 @@ static void ShowVariables(void) {
               FormatNumber(Variables[4].value).c_str(), FormatNumber(Variables[5].value).c_str());
 }
 
+static const char *const Help =
+    "commands, one a line; # starts a comment:\n"
+    "  set NAME VALUE   set a variable, by name or id\n"
+    "  tune KHZ         set the active frequency, 200 to 1699.9 kHz\n"
+    "  frame [N]        run N frames (update, generate 0, draw); default 1\n"
+    "  click X Y        click the faceplate pixel X, Y\n"
+    "  show             print both readouts and the knob picture\n"
+    "  vars             print the variables\n"
+    "  env, env set TEXT, env unset\n"
+    "                   print, set or remove __ADF_SWAP_FREQ_VALUE__\n"
+    "  install, initialize, update, generate V, draw, kill, query\n"
+    "                   call that one gauge routine\n"
+    "  reload           kill, unload and load the module again, then start it\n"
+    "  png PATH         draw the panel now\n"
+    "  help             print this\n"
+    "  quit             end here\n"
+    "variables, by name or id:\n"
+    "  active     16   32-bit word: hundreds, tens and ones, a hex digit each:\n"
+    "                  0x369 is 369 kHz\n"
+    "  extension  18   32-bit word: thousands and tenths, a hex digit each:\n"
+    "                  0x103 with active 0x510 is 1510.3 kHz in Extended\n"
+    "  extended   17   64-bit float: 0 Standard, anything else Extended\n"
+    "  knob       21   64-bit float: the VOL/OFF knob, 1.0 or 0.0\n"
+    "  gate_a     740  64-bit float: the displays show only while both gates\n"
+    "  gate_b     364  64-bit float: hold exactly 1.0\n";
+
+// The simulator's active frequency from tenths of a kilohertz.
+static void Tune(uint64_t tenths) {
+    uint32_t thousands = uint32_t(tenths / 10000), hundreds = uint32_t(tenths / 1000 % 10);
+    uint32_t tens = uint32_t(tenths / 100 % 10), ones = uint32_t(tenths / 10 % 10);
+    Variables[0].value = hundreds << 8 | tens << 4 | ones;
+    Variables[1].value = thousands << 8 | uint32_t(tenths % 10);
+}
+
 // Fails only where the world refuses: a PNG file that cannot be written.
 static Problem Execute(const Command &c, int scale) {
-    std::string text;
+    std::string text, why;
     Canvas canvas;
     switch (c.op) {
     case SET:
@@ -366,7 +436,16 @@ static Problem Execute(const Command &c, int scale) {
         break;
     case PNG:
         DrawPanel(scale, canvas);
-        if (!WritePng(c.text.c_str(), canvas)) return "png: cannot write " + c.text;
+        if (!WritePng(c.text, canvas, why))
+            return "png: cannot write " + Shown(c.text) + ": " + why;
+        break;
+    case TUNE:
+        Tune(c.value);
+        break;
+    case HELP:
+        WriteOutput(Help);
+        break;
+    case QUIT:
         break;
     }
     return "";
@@ -380,21 +459,37 @@ static bool ReadLine(FILE *input, std::string &line) {
     return c != EOF || !line.empty();
 }
 
-void RunScript(FILE *input, const std::string &name, bool prompt, int scale) {
+void RunScript(const Session &s) {
     std::string line;
+    bool forgiving = s.terminal || s.forgiving;
     for (int number = 1;; number++) {
-        if (prompt) {
-            fputs("> ", stdout);
-            fflush(stdout);
+        if (s.terminal) {
+            WriteOutput("> ");
+            FlushOutput();
         }
-        if (!ReadLine(input, line)) break;
-        Words w = Split(line);
-        if (w.size() == 0) continue;
+        if (!ReadLine(s.input, line)) {
+            // The prompt's line ends where the input did.
+            if (s.terminal) PrintLine("%s", "");
+            break;
+        }
+        Problem problem;
         Command command;
-        Problem problem = Parse(w, command);
-        if (problem.empty()) problem = Execute(command, scale);
-        if (!problem.empty()) Fail(2, "%s:%d: %s", name.c_str(), number, problem.c_str());
+        if (line.find('\0') != std::string::npos) {
+            problem = "the line holds a NUL byte";
+        } else {
+            Words w = Split(line);
+            if (w.size() == 0) continue;
+            problem = Parse(w, command);
+        }
+        if (problem.empty()) {
+            RunningLine(s.name, number);
+            problem = Execute(command, s.scale);
+            RunningLine("", 0);
+        }
+        if (problem.empty() && command.op == QUIT) break;
+        if (problem.empty()) continue;
+        if (!forgiving) Fail(2, "%s:%d: %s", s.name.c_str(), number, problem.c_str());
+        PrintError("%s:%d: %s", s.name.c_str(), number, problem.c_str());
     }
-    if (ferror(input)) Fail(2, "%s: cannot read: %s", name.c_str(), strerror(errno));
-    if (prompt) PrintLine("%s", "");
+    if (ferror(s.input)) Fail(2, "%s: cannot read: %s", s.name.c_str(), strerror(errno));
 }

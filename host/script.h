@@ -6,10 +6,20 @@
 #include <stdio.h>
 #include <string>
 
-// name is what error messages call the input; scale is that of `png`. A bad
-// line stops the program with status 2: the lines before it have run, it
-// and those after it have not.
-void RunScript(FILE *input, const std::string &name, bool prompt, int scale);
+// Where the commands come from and how they run. A bad line stops the
+// program with status 2 (the lines before it have run, it and those after
+// it have not), unless the session forgives: then it is reported and
+// skipped, as at a terminal.
+struct Session {
+    FILE *input      = stdin;
+    std::string name = "<stdin>"; // what messages call the input
+    bool terminal    = false;     // prompts, and forgives
+    bool forgiving   = false;
+    int scale        = 1; // that of `png`
+};
+
+// Returns at the end of the input or at `quit`.
+void RunScript(const Session &session);
 
 enum NumberResult { NUMBER_OK, NOT_A_NUMBER, DOES_NOT_FIT };
 

@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <fcntl.h>
 #include <inttypes.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "font.h"
 #include "gauge_host.h"
@@ -63,8 +65,42 @@ static struct {
     bool stale; // the window no longer shows what there is
 } W;
 
+// SDL's video drivers, tried in turn, print their own complaints (a
+// missing XDG_RUNTIME_DIR, for one): what fails is told by the message of
+// the host, so they go nowhere.
+static int InitVideoQuietly(void) {
+    fflush(stderr);
+    int saved = dup(2), nowhere = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && nowhere >= 0) dup2(nowhere, 2);
+    int result = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (saved >= 0 && nowhere >= 0) dup2(saved, 2);
+    if (saved >= 0) close(saved);
+    if (nowhere >= 0) close(nowhere);
+    return result;
+}
+
+// Asked before the script runs, so that a machine with no display refuses
+// at once; the video stays up for RunWindow.
 const char *WindowMissing(void) {
-    return nullptr;
+    static std::string missing;
+    static bool asked;
+    if (asked) return missing.empty() ? nullptr : missing.c_str();
+    asked = true;
+    // The system's own window framebuffer: the canvas's pixels as they are,
+    // and no renderer that would make the window anew for itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (InitVideoQuietly() != 0) {
+        missing = std::string("cannot open a window: ") + SDL_GetError();
+        return missing.c_str();
+    }
+    // With no display SDL falls back on drivers that show nothing, unless
+    // they are asked for by name.
+    const char *driver = SDL_GetCurrentVideoDriver(), *wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
+        !(wanted && strstr(wanted, driver)))
+        missing = "no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY names one "
+                  "that answers)";
+    return missing.empty() ? nullptr : missing.c_str();
 }
 
 // ---- cursors
@@ -236,11 +272,12 @@ static void SavePng(void) {
     const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
     Canvas canvas;
     DrawPanel(W.settings.scale, canvas);
-    if (WritePng(path.c_str(), canvas)) {
-        PrintLine("png: saved %s", path.c_str());
+    std::string why;
+    if (WritePng(path, canvas, why)) {
+        PrintLine("png: saved %s", Escaped(path).c_str());
         RecordPng(path);
     } else
-        PrintError("png: cannot write %s", path.c_str());
+        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
 }
 
 static void Press(const SDL_KeyboardEvent &key) {
@@ -336,18 +373,7 @@ struct Clock {
 
 int RunWindow(const WindowSettings &settings) {
     W.settings = settings;
-    // The system's own window framebuffer: the canvas's pixels as they are,
-    // and no renderer that would make the window anew for itself.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        Fail(2, "--window: cannot open a window: %s", SDL_GetError());
-    // With no display SDL falls back on drivers that show nothing, unless
-    // they are asked for by name.
-    const char *driver = SDL_GetCurrentVideoDriver(), *asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
-        !(asked && strstr(asked, driver)))
-        Fail(2, "--window: no display to show a window on (neither DISPLAY nor WAYLAND_DISPLAY "
-                "names one that answers)");
+    if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
 
     DrawPanel(settings.scale, W.panel);
     W.width           = W.panel.width;

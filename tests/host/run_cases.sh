@@ -16,7 +16,8 @@
 #
 # ARGS are shell words for gauge-host, expanded with $SCRIPT (the script's
 # file name), $MODULES and $SOURCE (the source tree); they default to
-# $SCRIPT. An expected line that ends in '*' matches any line that begins
+# $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
+# own. An expected line that ends in '*' matches any line that begins
 # with what comes before it. Blank lines after "exit:" separate cases.
 set -uo pipefail
 
@@ -58,7 +59,7 @@ run_case() {
     (
         cd "$dir" || exit 99
         SCRIPT=$name.gauge
-        eval "\"\${host[@]}\" ${args:-\$SCRIPT}" >stdout 2>stderr
+        eval "{ \"\${host[@]}\" ${args:-\$SCRIPT}; }" >stdout 2>stderr
         echo $? >status
     )
     {

@@ -19,7 +19,8 @@
 #     something, the frames between) replays to what the window showed:
 #     its panel pixel for pixel, and show and vars as a script of the same
 #     steps prints them;
-#   - a fault from a click in the window still exits 3.
+#   - a fault from a click in the window still exits 3;
+#   - with no display, --window is refused before any script line runs.
 # Exits 77, which CTest counts as skipped, where no display server starts.
 #
 #   window_test.sh HOST CHECK SCRIPT WORK FIXTURE
@@ -50,6 +51,14 @@ timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$host" --window >/dev/null 2>nowhe
 status=$?
 [ $status -eq 2 ] && grep -q '^gauge-host: --window: ' nowhere.err ||
     fail "with no display: exit status $status, $(cat nowhere.err)"
+# ... before a script runs, with nothing from it nor from the window library.
+printf 'show\nframe 2\nclick 130 55\n' >nowhere.gauge
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$host" --window nowhere.gauge \
+    >nowhere.out 2>nowhere.err </dev/null
+status=$?
+[ $status -eq 2 ] && [ ! -s nowhere.out ] && [ "$(wc -l <nowhere.err)" -eq 1 ] &&
+    grep -q '^gauge-host: --window: ' nowhere.err ||
+    fail "with no display and a script: exit status $status, $(cat nowhere.out nowhere.err)"
 
 # Xvfb takes a free display number and writes it to fd 3 once it listens;
 # -noreset keeps it from starting over, refusing clients for a moment,
@@ -280,6 +289,6 @@ open_window --module "$fixture" fault.gauge
 xdotool mousemove --window "$window" $(at 10 10) click 1
 wait_end "a click that breaks a host rule"
 [ $status -eq 3 ] || fail "exit status $status after a fault"
-grep -q '^fault: the routine of mouse area' window.err || fail "no fault reported"
+grep -q '^gauge-host: fault: the routine of mouse area' window.err || fail "no fault reported"
 
 echo "window: panel, clicks, keys, cursor, quit, close and fault as expected"

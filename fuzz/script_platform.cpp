@@ -1,0 +1,67 @@
+// The platform of the script target: the module is the one linked in, and
+// a picture that a script asks for is drawn but neither encoded nor
+// written.
+#include <stdlib.h>
+#include <string.h>
+
+#include "host/platform.h"
+#include "host/png.h"
+#include "panel/panel_host.h"
+
+extern "C" {
+extern LinkageRecord Linkage;
+extern ImportRecord ImportTable;
+}
+
+const char *const ModuleFileName = "TALVERN_ADF_Tuner";
+
+Module *OpenModule(const std::string &, std::string &) {
+    return reinterpret_cast<Module *>(&Linkage);
+}
+
+void *ModuleSymbol(Module *, const char *name) {
+    if (!strcmp(name, "Linkage")) return &Linkage;
+    if (!strcmp(name, "ImportTable")) return &ImportTable;
+    return nullptr;
+}
+
+void CloseModule(Module *) {}
+
+bool ModuleHasBitmaps(void) {
+    return false;
+}
+
+bool ModuleBitmap(Module *, int, std::vector<uint8_t> &) {
+    return false;
+}
+
+std::string ExecutableFolder(void) {
+    return ".";
+}
+
+bool InputIsTerminal(void) {
+    return false;
+}
+
+bool OutputIsTerminal(void) {
+    return false;
+}
+
+void PrepareStreams(void) {}
+
+bool ReadEnvironment(const char *name, std::string &value) {
+    const char *text = getenv(name);
+    if (!text) return false;
+    value = text;
+    return true;
+}
+
+// WriteEnvironment is the module's own, linked in here: the same setenv.
+
+void RemoveEnvironment(const char *name) {
+    unsetenv(name);
+}
+
+bool WritePng(const std::string &, const Canvas &, std::string &) {
+    return true;
+}

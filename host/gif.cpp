@@ -8,7 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "files.h"
 #include "gauge_host.h"
+#include "messages.h"
 
 // One picture of the file: the first whole, each later one the part of it
 // that changed, drawn over the one before.
@@ -199,12 +201,9 @@ void WriteGif(const std::string &path) {
         Gif.pictures.back().frames = 1;
     }
     std::vector<uint8_t> bytes;
+    std::string why;
     if (!Encode(MakePalette(), bytes))
-        Fail(2, "--gif: cannot encode the pictures for %s", path.c_str());
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file) Fail(2, "--gif: cannot write %s: %s", path.c_str(), strerror(errno));
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int why      = errno;
-    if (fclose(file) != 0 && written) written = false, why = errno;
-    if (!written) Fail(2, "--gif: cannot write %s: %s", path.c_str(), strerror(why));
+        Fail(2, "--gif: cannot encode the pictures for %s", Escaped(path).c_str());
+    if (!WriteWholeFile(path, bytes.data(), bytes.size(), why))
+        Fail(2, "--gif: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
 }

@@ -20,7 +20,7 @@ static struct {
 
 static void Broken(int why) {
     R.frames = 0;
-    Fail(2, "--record: cannot write %s: %s", R.path.c_str(), strerror(why));
+    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(why));
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
@@ -50,7 +50,7 @@ static void AtExit(void) {
     if (!R.file || R.frames == 0) return;
     std::string line = "frame " + std::to_string(R.frames) + "\n";
     if (fputs(line.c_str(), R.file) < 0 || fclose(R.file) != 0)
-        PrintError("--record: cannot write %s: %s", R.path.c_str(), strerror(errno));
+        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(errno));
     R.file = nullptr;
 }
 

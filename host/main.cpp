@@ -45,22 +45,10 @@ static const char *const Usage =
     "  --record PATH    write what is done in the window as a script that replays it\n"
     "  --help           print this and exit\n"
     "  --version        print the version and exit\n"
-    "\n"
-    "Commands, one a line, # starts a comment:\n"
-    "  set NAME VALUE   set a variable: active extension extended knob gate_a gate_b\n"
-    "  frame [N]        run N frames (update, generate 0, draw); default 1\n"
-    "  click X Y        click the faceplate pixel X, Y\n"
-    "  show             print both readouts and the knob picture\n"
-    "  vars             print the simulator's variables\n"
-    "  env, env set TEXT, env unset\n"
-    "                   print, set or remove __ADF_SWAP_FREQ_VALUE__\n"
-    "  install, initialize, update, generate V, draw, kill, query\n"
-    "                   call that one gauge routine\n"
-    "  reload           kill, unload and load the module again, then start it\n"
-    "  png PATH         draw the panel now\n"
-    "  tune KHZ         set the active frequency, 200 to 1699.9 kHz\n"
-    "  help             list the commands and the variables with their ids\n"
-    "  quit             end the script here\n"
+    "\n";
+
+// After the commands and the variables, which a script's `help` lists too.
+static const char *const ExitStatus =
     "\n"
     "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
     "be read, 2 a bad option or script line or a file that cannot be written,\n"
@@ -131,7 +119,7 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
-                WriteOutput(Usage);
+                WriteOutput(std::string(Usage) + ScriptHelp + ExitStatus);
                 ExitHost(0);
             }
             if (name == "--version") {

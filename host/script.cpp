@@ -342,7 +342,7 @@ static void ShowVariables(void) {
               FormatNumber(Variables[4].value).c_str(), FormatNumber(Variables[5].value).c_str());
 }
 
-static const char *const Help =
+const char *const ScriptHelp =
     "commands, one a line; # starts a comment:\n"
     "  set NAME VALUE   set a variable, by name or id\n"
     "  tune KHZ         set the active frequency, 200 to 1699.9 kHz\n"
@@ -356,7 +356,7 @@ static const char *const Help =
     "                   call that one gauge routine\n"
     "  reload           kill, unload and load the module again, then start it\n"
     "  png PATH         draw the panel now\n"
-    "  help             print this\n"
+    "  help             list the commands and the variables\n"
     "  quit             end here\n"
     "variables, by name or id:\n"
     "  active     16   32-bit word: hundreds, tens and ones, a hex digit each:\n"
@@ -443,7 +443,7 @@ static Problem Execute(const Command &c, int scale) {
         Tune(c.value);
         break;
     case HELP:
-        WriteOutput(Help);
+        WriteOutput(ScriptHelp);
         break;
     case QUIT:
         break;

@@ -21,6 +21,9 @@ struct Session {
 // Returns at the end of the input or at `quit`.
 void RunScript(const Session &session);
 
+// The commands and the variables with their ids, as `help` lists them.
+extern const char *const ScriptHelp;
+
 enum NumberResult { NUMBER_OK, NOT_A_NUMBER, DOES_NOT_FIT };
 
 // A decimal or 0x hex integer with an optional sign, within low to high.

@@ -179,10 +179,7 @@ int main(int argc, char **argv) {
     LoadBitmaps();
     ResetVariables();
     StartGauge();
-    if (!o.record.empty()) {
-        std::string script = o.script == "-" ? "<stdin>" : o.script;
-        OpenRecording(o.record, argc, argv, runScript ? script : "");
-    }
+    if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? o.script : "");
     if (!o.gif.empty()) StartGif(o.scale);
 
     if (runScript) RunScript(session);

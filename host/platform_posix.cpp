@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "files.h"
+#include "messages.h"
 
 const char *const ModuleFileName = "TALVERN_ADF_Tuner.so";
 
@@ -16,7 +17,8 @@ Module *OpenModule(const std::string &path, std::string &why) {
     std::string name = path.find('/') == std::string::npos ? "./" + path : path;
     void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle) return static_cast<Module *>(handle);
-    why = dlerror();
+    // The loader's text repeats the path as it was given.
+    why = Escaped(dlerror());
     if (FileBegins(path, "MZ", 2))
         why += " (a Windows module: load it with the Windows build, gauge-host.exe, under Wine)";
     return nullptr;

@@ -8,6 +8,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "gauge_host.h"
 
@@ -76,17 +77,20 @@ static std::string Quoted(const std::string &word) {
 }
 
 // Opening the recording empties it: it must not be the script that is
-// about to run, as when a session is replayed and recorded on.
-static bool SameFile(const std::string &a, const std::string &b) {
+// about to run (a file, or "-": what standard input reads), as when a
+// session is replayed and recorded on.
+static bool SameFile(const std::string &path, const std::string &script) {
     struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    bool input = script == "-";
+    return stat(path.c_str(), &sa) == 0 &&
+           (input ? fstat(STDIN_FILENO, &sb) : stat(script.c_str(), &sb)) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
     if (!script.empty() && SameFile(path, script))
         Fail(2, "--record: %s is the script that runs first; record into another file",
-             path.c_str());
+             Escaped(path).c_str());
     R.path = path;
     R.file = fopen(path.c_str(), "w");
     if (!R.file) Broken(errno);
@@ -103,7 +107,8 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
     if (script.empty()) {
         Write("# Run it with gauge-host to replay the session.");
     } else {
-        Write("# The window opened on the state that " + Quoted(script) + " left; to replay the");
+        std::string shown = script == "-" ? "<stdin>" : Quoted(script);
+        Write("# The window opened on the state that " + shown + " left; to replay the");
         Write("# session, run that script and then this file, as one script.");
     }
     WatchFrames(CountFrame);

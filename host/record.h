@@ -10,7 +10,8 @@
 
 // Opens the file and writes the comment that says when and how: the
 // command line, and the script that ran before the window if one did
-// (empty if not). Fails with 2 when the file cannot be written.
+// (empty if not, "-" for standard input). Fails with 2 when the file
+// cannot be written.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script);
 // From here on every frame is counted.
 void StartRecording(void);

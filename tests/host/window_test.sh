@@ -274,13 +274,18 @@ timeout 20 "$host" --window --record no-such-folder/session.gauge nothing.gauge 
 status=$?
 [ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory$" window.err ||
     fail "a recording that cannot be written: exit status $status, $(cat window.err)"
-# Recording into the script that runs first would empty it before it runs.
-cp nothing.gauge kept.gauge
-timeout 20 "$host" --window --record ./nothing.gauge nothing.gauge >window.out 2>window.err
-status=$?
-[ $status -eq 2 ] && [ ! -s window.out ] && cmp -s nothing.gauge kept.gauge &&
-    grep -q "^gauge-host: --record: ./nothing.gauge is the script that runs first" window.err ||
-    fail "a recording into the script: exit status $status, $(cat window.err)"
+# Recording into the script that runs first would empty it before it runs,
+# named as a file or read through standard input; the name shown escaped.
+odd=$'no\033thing.gauge'
+cp nothing.gauge "$odd"
+for into in "./$odd $odd" "$odd -"; do
+    timeout 20 "$host" --window --record $into <"$odd" >window.out 2>window.err
+    status=$?
+    shown=${into%% *}
+    [ $status -eq 2 ] && [ ! -s window.out ] && cmp -s nothing.gauge "$odd" &&
+        grep -qxF "gauge-host: --record: ${shown//$'\033'/\\x1B} is the script that runs first; record into another file" window.err ||
+        fail "a recording into the script ($into): exit status $status, $(cat window.err)"
+done
 
 # ---- a fault from a click
 

@@ -17,7 +17,7 @@
 # ARGS are shell words for gauge-host, expanded with $SCRIPT (the script's
 # file name), $MODULES and $SOURCE (the source tree); they default to
 # $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
-# own. An expected line that ends in '*' matches any line that begins
+# own, and NAME=VALUE words before them are its environment. An expected line that ends in '*' matches any line that begins
 # with what comes before it. Blank lines after "exit:" separate cases.
 set -uo pipefail
 
@@ -56,10 +56,15 @@ run_case() {
     local name=$1 args=$2 dir="$work/$1"
     mkdir -p "$dir"
     cp "$work/script" "$dir/$name.gauge"
+    local assignments=""
+    while [[ $args =~ ^([A-Za-z_][A-Za-z0-9_]*=[^ ]*)\ +(.*)$ ]]; do
+        assignments+="${BASH_REMATCH[1]} "
+        args=${BASH_REMATCH[2]}
+    done
     (
         cd "$dir" || exit 99
         SCRIPT=$name.gauge
-        eval "{ \"\${host[@]}\" ${args:-\$SCRIPT}; }" >stdout 2>stderr
+        eval "{ $assignments\"\${host[@]}\" ${args:-\$SCRIPT}; }" >stdout 2>stderr
         echo $? >status
     )
     {

@@ -2,7 +2,8 @@
 """gauge-host --gif, read back with Pillow: a picture after each frame,
 consecutive identical ones merged with their times added, each frame 1/18 s
 rounded so that the times add up to the run's, a looping file, and the
-first and last pictures equal pixel for pixel to PNGs of the same states.
+first and last pictures equal pixel for pixel to PNGs of the same states,
+and a run that ends at quit, in a file or at a terminal.
 Exits 77, which CTest counts as skipped, where Pillow is missing.
 
     gif_check.py HOST WORK
@@ -104,6 +105,23 @@ check(len(lit) > 100 and all(pixels[i] == (255, 0, 0) for i in lit),
       "at --width 1000 the lit segments are not all exactly red")
 gap = sum(abs(a - b) for p, q in zip(pixels, drawn.getdata()) for a, b in zip(p, q))
 check(gap / (len(pixels) * 3) < 1.5, f"at --width 1000 the colours are {gap / (len(pixels) * 3):.2f} apart on average")
+
+# The run ends at quit, also at a terminal that forgave a bad line: the
+# frames after it are not in the GIF.
+terminal = os.path.join(os.path.dirname(os.path.abspath(__file__)), "on_terminal.py")
+for typed in (False, True):
+    script = "frame 2\nbogus\nquit\nframe 5\n"
+    if typed:
+        env = dict(os.environ)
+        env.pop("__ADF_SWAP_FREQ_VALUE__", None)
+        done = subprocess.run([sys.executable, terminal, host, "--gif", "quit.gif"],
+                              input=script, env=env, capture_output=True, text=True)
+        check(done.returncode == 0, f"at a terminal with --gif: exit {done.returncode}")
+    else:
+        run(script.replace("bogus\n", ""), "--gif", "quit.gif")
+    total = sum(duration for _, duration in pictures("quit.gif")[1])
+    check(total == hundredths(2) * 10,
+          f"the run to quit (typed: {typed}) is shown for {total} ms, not {hundredths(2) * 10}")
 
 if failures:
     sys.exit(1)

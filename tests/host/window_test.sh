@@ -274,6 +274,10 @@ timeout 20 "$host" --window --record no-such-folder/session.gauge nothing.gauge 
 status=$?
 [ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory$" window.err ||
     fail "a recording that cannot be written: exit status $status, $(cat window.err)"
+timeout 20 "$host" --window --record /dev/full nothing.gauge >window.out 2>window.err
+status=$?
+[ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write /dev/full: No space left on device$" window.err ||
+    fail "a recording into a full device: exit status $status, $(cat window.err)"
 # Recording into the script that runs first would empty it before it runs,
 # named as a file or read through standard input; the name shown escaped.
 odd=$'no\033thing.gauge'

@@ -13,6 +13,7 @@
 
 #include "font.h"
 #include "gauge_host.h"
+#include "output.h"
 #include "png.h"
 #include "record.h"
 #include "simulator.h"
@@ -410,6 +411,9 @@ int RunWindow(const WindowSettings &settings) {
         if (W.quit) break;
         if (W.stale) Present();
         W.stale = false;
+        // What the session printed reaches a pipe as it happens, not a
+        // block later: a write at most a frame.
+        FlushOutput();
         if (SDL_GetPerformanceCounter() < clock.next) SDL_Delay(1);
     }
 

@@ -297,7 +297,7 @@ int main(int argc, char **argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     PrintTable(collector);
-    PrintRatio();
+    PrintRatio(0.0);
     bool clean = PrintAllocations(steps);
     PrintGrowth();
     return clean ? 0 : 1;

@@ -154,7 +154,7 @@ void PrintRow(const char *label, const double nanoseconds[SCENE_COUNT]) {
     printf("\n");
 }
 
-void PrintRatio(void) {
+void PrintRatio(double goal) {
     Ratio r[SCENE_COUNT];
     bool measured[SCENE_COUNT];
     for (int sc = 0; sc < SCENE_COUNT; sc++)
@@ -171,6 +171,15 @@ void PrintRatio(void) {
         if (measured[sc])
             printf("  %s: frame %.1f ns, floor %.1f ns in the fastest round\n", Scenes[sc].name,
                    r[sc].frame, r[sc].floor);
+    if (goal <= 0) return;
+    printf("  goal, frame within %.2f x floor:", goal);
+    for (int sc = 0; sc < SCENE_COUNT; sc++)
+        printf("%s %s in %s", sc ? "," : "",
+               !measured[sc]         ? "not measured"
+               : r[sc].value <= goal ? "met"
+                                     : "missed",
+               Scenes[sc].name);
+    printf("\n");
 }
 
 void RunSteps(long first, long count) {

@@ -73,7 +73,8 @@ bool MeasureRatio(const Scene &s, int rounds, Ratio &result);
 // negative figure where there is none.
 void PrintHeader(void);
 void PrintRow(const char *label, const double nanoseconds[SCENE_COUNT]);
-void PrintRatio(void);
+// With a goal above 0, says in which scenes the ratio meets it.
+void PrintRatio(double goal);
 
 // Steps first to first + count - 1 of a run that clicks every area in turn
 // with a frame after each click; every thousand steps the mode changes, the

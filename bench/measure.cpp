@@ -222,11 +222,12 @@ void RemoveVariable(int n) {
 // all of them.
 void PrintGrowth(void) {
     const int sizes[] = {0, 50, 200, 1000};
-    printf("growth with the environment, ns in the fastest of 101 interleaved rounds:\n");
-    printf("%19s%-27s%s\n", "", Scenes[0].name, Scenes[1].name);
+    printf("growth with the environment, 101 interleaved rounds: ns per frame and per floor in\n"
+           "the fastest round, frame / floor in the median round:\n");
+    printf("%20s%-29s%s\n", "", Scenes[0].name, Scenes[1].name);
     printf("%5s %10s", "extra", "variables");
     for (int sc = 0; sc < SCENE_COUNT; sc++)
-        printf("   %8s %8s %8s", "frame", "floor", "ratio");
+        printf("   %9s %9s %6s", "frame", "floor", "ratio");
     printf("\n");
     int added = 0;
     for (int size : sizes) {
@@ -240,9 +241,9 @@ void PrintGrowth(void) {
         printf("%5d %10d", size, EnvironmentSize());
         for (int sc = 0; sc < SCENE_COUNT; sc++) {
             if (measured[sc])
-                printf("   %8.1f %8.1f %8.2f", r[sc].frame, r[sc].floor, r[sc].value);
+                printf("   %9.1f %9.1f %6.2f", r[sc].frame, r[sc].floor, r[sc].value);
             else
-                printf("   %8s %8s %8s", "-", "-", "-");
+                printf("   %9s %9s %6s", "-", "-", "-");
         }
         printf("\n");
     }

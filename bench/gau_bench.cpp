@@ -251,7 +251,7 @@ bool PrintAllocations(HMODULE module, long steps, bool memory) {
                (unsigned long long)(after.write - before.write));
         printf("  inside GetEnvironmentVariableA  %llu\n",
                (unsigned long long)(after.read - before.read));
-        printf("  elsewhere in the process        %llu\n",
+        printf("  elsewhere on the thread         %llu\n",
                (unsigned long long)(after.elsewhere - before.elsewhere));
     } else {
         printf("  inside the environment calls    not counted: the heap takes no hook here\n");
@@ -265,6 +265,8 @@ bool PrintAllocations(HMODULE module, long steps, bool memory) {
         PrintMemoryRow("heap blocks in use", first.heap.blocks, last.heap.blocks);
         PrintMemoryRow("working set, bytes", first.workingSet, last.workingSet);
         PrintMemoryRow("private bytes", first.privateBytes, last.privateBytes);
+        bool same = last.heap.bytes == first.heap.bytes && last.heap.blocks == first.heap.blocks;
+        printf("  goal, no growth in the heaps: %s\n", same ? "met" : "missed");
     }
     return after.module == before.module;
 }

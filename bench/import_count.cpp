@@ -36,7 +36,7 @@ COUNTED(LPVOID, WINAPI, VirtualAlloc, (LPVOID p, SIZE_T n, DWORD t, DWORD f), (p
 
 // The environment calls only mark where the system's code runs.
 BOOL(WINAPI *Real_SetEnvironmentVariableA)(LPCSTR, LPCSTR);
-BOOL WINAPI Counted_SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
+BOOL WINAPI Marked_SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
     inside      = &writeCount;
     BOOL result = Real_SetEnvironmentVariableA(name, value);
     inside      = nullptr;
@@ -44,7 +44,7 @@ BOOL WINAPI Counted_SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
 }
 
 DWORD(WINAPI *Real_GetEnvironmentVariableA)(LPCSTR, LPSTR, DWORD);
-DWORD WINAPI Counted_GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
+DWORD WINAPI Marked_GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
     inside       = &readCount;
     DWORD result = Real_GetEnvironmentVariableA(name, buffer, size);
     inside       = nullptr;
@@ -53,23 +53,25 @@ DWORD WINAPI Counted_GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD si
 
 struct Entry {
     const char *name;
-    void *counted;
+    void *standIn;
     void **real;
 };
 
-#define ENTRY(name)                                                                                \
-    { #name, (void *)Counted_##name, (void **)&Real_##name }
+#define ENTRY(standIn, name)                                                                       \
+    { #name, (void *)standIn##_##name, (void **)&Real_##name }
 
 const Entry Entries[] = {
-    ENTRY(malloc),           ENTRY(calloc),      ENTRY(realloc),       ENTRY(_recalloc),
-    ENTRY(_strdup),          ENTRY(strdup),      ENTRY(_wcsdup),       ENTRY(_aligned_malloc),
-    ENTRY(_aligned_realloc), ENTRY(HeapAlloc),   ENTRY(HeapReAlloc),   ENTRY(LocalAlloc),
-    ENTRY(LocalReAlloc),     ENTRY(GlobalAlloc), ENTRY(GlobalReAlloc), ENTRY(VirtualAlloc),
+    ENTRY(Counted, malloc),       ENTRY(Counted, calloc),          ENTRY(Counted, realloc),
+    ENTRY(Counted, _recalloc),    ENTRY(Counted, _strdup),         ENTRY(Counted, strdup),
+    ENTRY(Counted, _wcsdup),      ENTRY(Counted, _aligned_malloc), ENTRY(Counted, _aligned_realloc),
+    ENTRY(Counted, HeapAlloc),    ENTRY(Counted, HeapReAlloc),     ENTRY(Counted, LocalAlloc),
+    ENTRY(Counted, LocalReAlloc), ENTRY(Counted, GlobalAlloc),     ENTRY(Counted, GlobalReAlloc),
+    ENTRY(Counted, VirtualAlloc),
 };
 
 const Entry Marks[] = {
-    ENTRY(SetEnvironmentVariableA),
-    ENTRY(GetEnvironmentVariableA),
+    ENTRY(Marked, SetEnvironmentVariableA),
+    ENTRY(Marked, GetEnvironmentVariableA),
 };
 
 struct Patched {
@@ -94,7 +96,7 @@ template <size_t N> const Entry *Find(const Entry (&entries)[N], const char *nam
 void Redirect(const Entry &e, void **slot) {
     *e.real = *slot;
     patched.push_back({slot, *slot});
-    Write(slot, e.counted);
+    Write(slot, e.standIn);
 }
 
 // Walks the module's import directory: each DLL's names beside the

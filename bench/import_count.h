@@ -17,7 +17,8 @@ struct ImportTally {
     uint64_t module;    // through the module's own import entries
     uint64_t write;     // process heap, inside the module's environment write
     uint64_t read;      // and inside its environment read
-    uint64_t elsewhere; // process heap, anywhere else on this thread
+    uint64_t elsewhere; // process heap, anywhere else on this thread, the
+                        // module's own calls included
 };
 
 struct Redirection {

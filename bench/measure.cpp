@@ -195,7 +195,7 @@ void RunSteps(long first, long count) {
             Panel.gauge->install(0);
             Panel.gauge->initialize();
         }
-        Panel.areas[i % Panel.areaCount](0, 0);
+        if (Panel.areaCount > 0) Panel.areas[i % Panel.areaCount](0, 0);
         RunFrame();
     }
 }

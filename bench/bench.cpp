@@ -1,5 +1,6 @@
 // What one host frame and one click cost the gauge, set beside the work that
-// a frame cannot avoid, and how many heap allocations they make.
+// a frame cannot avoid, how many heap allocations they make, and how frame
+// and floor grow with the process environment.
 //
 // A frame is run as a host runs it: update, generate(0), draw through the
 // GaugeHeader that Linkage names, with the host's table in ImportTable; the

@@ -1,5 +1,6 @@
 // What one host frame and one click cost the gauge, set beside the work that
-// a frame cannot avoid, and how many heap allocations they make.
+// a frame cannot avoid, how many heap allocations they make, and how frame
+// and floor grow with the process environment.
 //
 // A frame is run as a host runs it: update, generate(0), draw through the
 // GaugeHeader that Linkage names, with the host's table in ImportTable; the
@@ -15,56 +16,16 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
-#include <time.h>
 #include <vector>
 
 #include "allocation_count.h"
 #include "bench_host.h"
+#include "measure.h"
 #include "panel/layout.h"
-#include "tuner/text.h"
+#include "process_environment.h"
 #include "tuner/tuner.h"
 
 namespace {
-
-enum { TEXT_ROOM = 7 };
-
-struct Digits {
-    int thousands, hundreds, tens, ones, tenths;
-};
-
-// A state of the simulator and the gauge, and what the readouts show in it.
-// Each mode takes its longest path: Extended with a thousands digit in both
-// readouts.
-struct Scene {
-    const char *name;
-    double extended;
-    uint32_t active;
-    uint32_t extension;
-    const char *saved; // the standby digits; every update writes this text
-    const char *activeText;
-    const char *standbyText;
-};
-
-const Scene Scenes[] = {
-    {"Standard", 0.0, 0x357, 0x000, "04560", " 357  ", " 456  "},
-    {"Extended", 1.0, 0x234, 0x105, "13579", "1234.5", "1357.9"},
-};
-enum { SCENE_COUNT = sizeof Scenes / sizeof Scenes[0] };
-
-// Sets the scene up through the host and runs the two frames after which
-// the readouts show it: the first fetches the gates, the second the mode.
-bool Enter(const Scene &s) {
-    Sim = {.active    = s.active,
-           .extension = s.extension,
-           .extended  = s.extended,
-           .knob      = 0.0,
-           .gateA     = 1.0,
-           .gateB     = 1.0};
-    RestoreFrom(s.saved);
-    RunFrame();
-    RunFrame();
-    return strcmp(ActiveText(), s.activeText) == 0 && strcmp(StandbyText(), s.standbyText) == 0;
-}
 
 bool Enter(benchmark::State &state, const Scene &s) {
     if (Enter(s)) return true;
@@ -73,47 +34,6 @@ bool Enter(benchmark::State &state, const Scene &s) {
              StandbyText(), s.activeText, s.standbyText);
     state.SkipWithError(message);
     return false;
-}
-
-// The digits that the two readout callbacks format in a scene.
-struct Floor {
-    bool extended;
-    Digits active;
-    Digits standby;
-};
-
-Floor FloorOf(const Scene &s) {
-    auto nibble   = [](uint32_t v, int shift) { return int((v >> shift) & 0xF); };
-    const char *d = s.saved;
-    return {
-        .extended = s.extended != 0.0,
-        .active   = {nibble(s.extension, 8), nibble(s.active, 8), nibble(s.active, 4),
-                     nibble(s.active, 0), nibble(s.extension, 0)},
-        .standby  = {d[0] - '0', d[1] - '0', d[2] - '0', d[3] - '0', d[4] - '0'},
-    };
-}
-
-// Standard, and Extended with a thousands digit, as the callbacks form them.
-void FormText(bool extended, const Digits &d, char *text) {
-    if (!extended)
-        FormatText(text, TEXT_ROOM, "%s%d%d%d%s%s", " ", d.hundreds, d.tens, d.ones, " ", " ");
-    else
-        FormatText(text, TEXT_ROOM, "%d%d%d%d%s%d", d.thousands, d.hundreds, d.tens, d.ones, ".",
-                   d.tenths);
-}
-
-void FloorOnce(const Scene &s, const Floor &f, char *active, char *standby) {
-    setenv(STANDBY_VARIABLE, s.saved, 1);
-    FormText(f.extended, f.active, active);
-    FormText(f.extended, f.standby, standby);
-    benchmark::ClobberMemory();
-}
-
-// The floor forms exactly the texts that the readouts show.
-bool FloorShowsScene(const Scene &s, const Floor &f) {
-    char active[TEXT_ROOM], standby[TEXT_ROOM];
-    FloorOnce(s, f, active, standby);
-    return strcmp(active, s.activeText) == 0 && strcmp(standby, s.standbyText) == 0;
 }
 
 void RunFrames(benchmark::State &state, const Scene &s, int) {
@@ -135,14 +55,14 @@ void RunFloor(benchmark::State &state, const Scene &s, int) {
 
 void RunSetenv(benchmark::State &state, const Scene &s, int) {
     for (auto _ : state)
-        setenv(STANDBY_VARIABLE, s.saved, 1);
+        SaveText(s.saved);
 }
 
 void RunText(benchmark::State &state, bool extended, const Digits &d) {
     char text[TEXT_ROOM];
     for (auto _ : state) {
         FormText(extended, d, text);
-        benchmark::ClobberMemory();
+        Clobber();
     }
 }
 
@@ -285,104 +205,22 @@ class Collector : public benchmark::BenchmarkReporter {
     }
 };
 
-double Nanoseconds(void) {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-
-struct Ratio {
-    double value; // the median round's frame / floor
-    double frame; // the fastest round's, ns per frame
-    double floor; // the fastest round's, ns per floor
-};
-
-// Frames and floors in alternating blocks of a few hundred microseconds, so
-// that a machine whose speed drifts (a shared or a virtual one) slows both
-// alike: each round gives a ratio, and the median round's is reported.
-bool MeasureRatio(const Scene &s, Ratio &result) {
-    const int rounds = 301, block = 1000;
-    Floor f = FloorOf(s);
-    if (!Enter(s) || !FloorShowsScene(s, f)) return false;
-    char active[TEXT_ROOM], standby[TEXT_ROOM];
-    std::vector<double> frames, floors, ratios;
-    for (int round = 0; round < rounds; round++) {
-        double start = Nanoseconds();
-        for (int i = 0; i < block; i++)
-            RunFrame();
-        double middle = Nanoseconds();
-        for (int i = 0; i < block; i++)
-            FloorOnce(s, f, active, standby);
-        double end = Nanoseconds();
-        frames.push_back((middle - start) / block);
-        floors.push_back((end - middle) / block);
-        ratios.push_back((middle - start) / (end - middle));
-    }
-    std::sort(ratios.begin(), ratios.end());
-    result = {ratios[ratios.size() / 2], Fastest(frames), Fastest(floors)};
-    return true;
-}
-
-const char *const ROW     = "%-38s";
-const char *const NUMBER  = " %12.1f";
-const char *const MISSING = " %12s";
-
 void PrintTable(const Collector &c) {
-    printf("%-38s %12s %12s\n", "operation, ns/op", Scenes[0].name, Scenes[1].name);
+    PrintHeader();
     for (int op = 0; op < OPERATION_COUNT; op++) {
-        printf(ROW, Operations[op].label);
+        double nanoseconds[SCENE_COUNT];
         for (int sc = 0; sc < SCENE_COUNT; sc++) {
-            auto found = c.nanoseconds.find(Key(op, sc));
-            if (found == c.nanoseconds.end())
-                printf(MISSING, "-");
-            else
-                printf(NUMBER, found->second);
+            auto found      = c.nanoseconds.find(Key(op, sc));
+            nanoseconds[sc] = found == c.nanoseconds.end() ? -1.0 : found->second;
         }
-        printf("\n");
+        PrintRow(Operations[op].label, nanoseconds);
     }
 }
 
-void PrintRatio(void) {
-    Ratio r[SCENE_COUNT];
-    bool measured[SCENE_COUNT];
-    for (int sc = 0; sc < SCENE_COUNT; sc++)
-        measured[sc] = MeasureRatio(Scenes[sc], r[sc]);
-    printf(ROW, "frame / floor, interleaved");
-    for (int sc = 0; sc < SCENE_COUNT; sc++) {
-        if (measured[sc])
-            printf(" %12.2f", r[sc].value);
-        else
-            printf(MISSING, "-");
-    }
-    printf("\n");
-    for (int sc = 0; sc < SCENE_COUNT; sc++)
-        if (measured[sc])
-            printf("  %s: frame %.1f ns, floor %.1f ns in the fastest round\n", Scenes[sc].name,
-                   r[sc].frame, r[sc].floor);
-}
-
-// Every area's routine in turn with a frame after each click; every
-// thousand steps the mode changes, the display is blanked for one step in
-// four, and the gauge is queried, killed, installed and initialized again,
-// so that every routine and every path runs.
 AllocationTally CountAllocations(long steps) {
     Enter(Scenes[0]);
     AllocationTally before = CurrentTally();
-    for (long i = 0; i < steps; i++) {
-        if (i % 1000 == 0) {
-            long phase   = i / 1000;
-            Sim.extended = phase % 2 ? 1.0 : 0.0;
-            Sim.gateA    = phase % 4 == 3 ? 0.0 : 1.0;
-            Panel.gauge->query();
-            Panel.gauge->kill();
-            Linkage.deinit();
-            Linkage.init();
-            Panel.gauge->install(0);
-            Panel.gauge->initialize();
-        }
-        Panel.areas[i % Panel.areaCount](0, 0);
-        RunFrame();
-    }
+    RunSteps(0, steps);
     AllocationTally after = CurrentTally();
     return {after.outside - before.outside, after.setenv - before.setenv};
 }
@@ -447,17 +285,21 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
 
-    StartHost();
+    StartHost(&Linkage, &ImportTable);
     if (profile > 0) {
         Profile(profile);
         return 0;
     }
-    if (!allocationsOnly) {
-        if (!RegisterAll()) return 1;
-        Collector collector;
-        benchmark::RunSpecifiedBenchmarks(&collector);
-        PrintTable(collector);
-        PrintRatio();
-    }
-    return PrintAllocations(steps) ? 0 : 1;
+    if (allocationsOnly) return PrintAllocations(steps) ? 0 : 1;
+    if (!RegisterAll()) return 1;
+    // setenv scans the whole environment, so its size moves the floor.
+    Enter(Scenes[0]);
+    printf("environment: %d variables, the gauge's included\n\n", EnvironmentSize());
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    PrintTable(collector);
+    PrintRatio(0.0);
+    bool clean = PrintAllocations(steps);
+    PrintGrowth();
+    return clean ? 0 : 1;
 }

@@ -1,10 +1,8 @@
 #include "bench_host.h"
 
-#include <stdlib.h>
 #include <string.h>
 
-#include "panel/layout.h"
-#include "tuner/tuner.h"
+#include "process_environment.h"
 
 Simulator Sim;
 BenchPanel Panel;
@@ -60,6 +58,7 @@ void PANEL_API HostAttachMouseAreas(MouseArea *, GaugeRecord *) {}
 void PANEL_API HostDetachMouseAreas(MouseArea *, GaugeRecord *) {}
 
 uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
+    Sim.lastEvent = event;
     switch (event) {
     case EVENT_SET_ACTIVE_FREQUENCY:
         Sim.active = parameter;
@@ -120,10 +119,11 @@ PanelHost Table = {
 
 } // namespace
 
-void StartHost(void) {
-    ImportTable.host = &Table;
-    Sim              = {.active = 0x200, .extended = 0.0, .knob = 0.0, .gateA = 1.0, .gateB = 1.0};
-    Panel.gauge      = Linkage.gauges[0];
+void StartHost(LinkageRecord *linkage, ImportRecord *imports) {
+    imports->host = &Table;
+    Sim           = {.active = 0x200, .extended = 0.0, .knob = 0.0, .gateA = 1.0, .gateB = 1.0};
+    Panel.linkage = linkage;
+    Panel.gauge   = linkage->gauges[0];
     PanelElement *background = Panel.gauge->elements[0];
     Panel.gauge->install(0);
     for (PanelElement *const *child = background->children; *child; child++) {
@@ -138,7 +138,7 @@ void StartHost(void) {
 }
 
 void RestoreFrom(const char *saved) {
-    setenv(STANDBY_VARIABLE, saved, 1);
+    SaveText(saved);
     Panel.gauge->initialize();
 }
 

@@ -3,7 +3,8 @@
 // order inside UpdateElements, applies the events that set the active
 // frequency and toggle the knob, and does nothing else. Generate and draw
 // cost it nothing, so a frame measures the gauge's own work. It reaches the
-// gauge only through the exported Linkage and ImportTable.
+// gauge only through the exported Linkage and ImportTable, whether linked in
+// or loaded from the module file.
 #ifndef BENCH_HOST_H
 #define BENCH_HOST_H
 
@@ -19,9 +20,11 @@ struct Simulator {
     double knob;
     double gateA;
     double gateB;
+    uint32_t lastEvent; // the last event the gauge sent
 };
 
 struct BenchPanel {
+    LinkageRecord *linkage;
     GaugeRecord *gauge;
     PanelElement *knob;                   // the picture element with a callback
     PanelElement *active;                 // the first text element in the tree
@@ -33,9 +36,9 @@ struct BenchPanel {
 extern Simulator Sim;
 extern BenchPanel Panel;
 
-// Loads the gauge as gauge-host does: the table into ImportTable, the
+// Starts the gauge as gauge-host does: the table into ImportTable, the
 // simulator's start values, install(0), initialize.
-void StartHost(void);
+void StartHost(LinkageRecord *linkage, ImportRecord *imports);
 
 // The standby digits from a saved text of five digits, through the
 // environment and the gauge's initialize routine.

@@ -10,7 +10,6 @@
 // module's FormatText, with the readout callbacks' formats and arguments).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <stdio.h>
 #include <stdlib.h>
@@ -141,10 +140,6 @@ int AreaOf(MouseRoutine routine) {
 
 std::string Key(int operation, int scene) {
     return std::to_string(operation) + "/" + Scenes[scene].name;
-}
-
-double Fastest(const std::vector<double> &v) {
-    return *std::min_element(v.begin(), v.end());
 }
 
 bool RegisterAll(void) {

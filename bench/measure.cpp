@@ -84,15 +84,15 @@ double Nanoseconds(void) {
 }
 #endif
 
+double Fastest(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 namespace {
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-double Fastest(const std::vector<double> &v) {
-    return *std::min_element(v.begin(), v.end());
 }
 
 // Frames in a block of about half a millisecond, at most a thousand: short

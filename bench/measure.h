@@ -7,6 +7,7 @@
 #define BENCH_MEASURE_H
 
 #include <stdint.h>
+#include <vector>
 
 enum { TEXT_ROOM = 7 };
 
@@ -60,6 +61,9 @@ double Nanoseconds(void);
 inline void Clobber(void) {
     asm volatile("" : : : "memory");
 }
+
+// The least of some timings: time that noise adds is never taken away.
+double Fastest(const std::vector<double> &v);
 
 struct Ratio {
     double value; // the median round's frame / floor

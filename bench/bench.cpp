@@ -287,9 +287,7 @@ int main(int argc, char **argv) {
     }
     if (allocationsOnly) return PrintAllocations(steps) ? 0 : 1;
     if (!RegisterAll()) return 1;
-    // setenv scans the whole environment, so its size moves the floor.
-    Enter(Scenes[0]);
-    printf("environment: %d variables, the gauge's included\n\n", EnvironmentSize());
+    PrintEnvironment();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     PrintTable(collector);

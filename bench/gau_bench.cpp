@@ -315,11 +315,8 @@ int main(int argc, char **argv) {
     if (allocationsOnly) return PrintAllocations(module, steps, false) ? 0 : 1;
     if (!FindAreas()) return 1;
 
-    // The environment write scans the whole block, so its size moves the
-    // floor.
-    Enter(Scenes[0]);
     printf("module: %s\n", path.c_str());
-    printf("environment: %d variables, the gauge's included\n\n", EnvironmentSize());
+    PrintEnvironment();
     PrintTable();
     PrintRatio(RATIO_GOAL);
     bool clean = PrintAllocations(module, steps, true);

@@ -200,6 +200,11 @@ void RunSteps(long first, long count) {
     }
 }
 
+void PrintEnvironment(void) {
+    Enter(Scenes[0]);
+    printf("environment: %d variables, the gauge's included\n\n", EnvironmentSize());
+}
+
 namespace {
 
 // A variable of typical size: a 16-character name and a 32-character value.

@@ -87,6 +87,10 @@ void PrintRatio(double goal);
 // path runs.
 void RunSteps(long first, long count);
 
+// How many variables the process holds, the gauge's among them: the
+// environment write scans them all, so their number moves the floor.
+void PrintEnvironment(void);
+
 // Frame and floor as other code of the process adds variables.
 void PrintGrowth(void);
 

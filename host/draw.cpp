@@ -191,7 +191,7 @@ void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
     }
 }
 
-int HeightAtWidth(const PanelView &view, int width) {
+static int HeightAtWidth(const PanelView &view, int width) {
     int64_t w = std::max(view.width, 1);
     return int(std::max<int64_t>((int64_t(width) * view.height * 2 + w) / (2 * w), 1));
 }

@@ -201,19 +201,17 @@ static int HeightAtWidth(const PanelView &view, int width) {
 // last resampled picture is kept: from frame to frame it seldom changes.
 void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas) {
     static Canvas pictures, resampled;
-    static int resampledWidth = 0;
     Canvas plain;
     Clear(plain, view.width, view.height);
     for (const PanelLayer &layer : view.layers)
         if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(plain, 1, layer);
     int height = HeightAtWidth(view, width);
-    if (resampledWidth != width || plain.width != pictures.width ||
+    if (resampled.width != width || plain.width != pictures.width ||
         plain.height != pictures.height || plain.rgba != pictures.rgba) {
         pictures = plain;
         Clear(resampled, width, height);
         Resample(pictures.rgba.data(), pictures.width, pictures.height, resampled.rgba.data(),
                  width, height);
-        resampledWidth = width;
     }
     canvas                 = resampled;
     canvas.faceplateWidth  = view.width;

@@ -191,7 +191,7 @@ void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
     }
 }
 
-int HeightAtWidth(const PanelView &view, int width) {
+static int HeightAtWidth(const PanelView &view, int width) {
     int64_t w = std::max(view.width, 1);
     return int(std::max<int64_t>((int64_t(width) * view.height * 2 + w) / (2 * w), 1));
 }
@@ -201,19 +201,17 @@ int HeightAtWidth(const PanelView &view, int width) {
 // last resampled picture is kept: from frame to frame it seldom changes.
 void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas) {
     static Canvas pictures, resampled;
-    static int resampledWidth = 0;
     Canvas plain;
     Clear(plain, view.width, view.height);
     for (const PanelLayer &layer : view.layers)
         if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(plain, 1, layer);
     int height = HeightAtWidth(view, width);
-    if (resampledWidth != width || plain.width != pictures.width ||
+    if (resampled.width != width || plain.width != pictures.width ||
         plain.height != pictures.height || plain.rgba != pictures.rgba) {
         pictures = plain;
         Clear(resampled, width, height);
         Resample(pictures.rgba.data(), pictures.width, pictures.height, resampled.rgba.data(),
                  width, height);
-        resampledWidth = width;
     }
     canvas                 = resampled;
     canvas.faceplateWidth  = view.width;

@@ -43,6 +43,5 @@ void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
 // width pixels across, the height in proportion: the pictures resampled,
 // the readouts drawn at that size.
 void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas);
-int HeightAtWidth(const PanelView &view, int width);
 
 #endif

@@ -194,12 +194,7 @@ static bool Encode(const Palette &palette, std::vector<uint8_t> &bytes) {
 }
 
 void WriteGif(const std::string &path) {
-    if (Gif.pictures.empty()) {
-        Canvas now;
-        DrawPanel(Gif.scale, now);
-        Gif.pictures.push_back(Cut(now, 0, 0, now.width, now.height));
-        Gif.pictures.back().frames = 1;
-    }
+    if (Gif.pictures.empty()) TakePicture();
     std::vector<uint8_t> bytes;
     std::string why;
     if (!Encode(MakePalette(), bytes))

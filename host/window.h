@@ -1,4 +1,4 @@
-// The live panel window: the panel as RenderPanel draws it, host frames at
+// The live panel window: the panel as DrawPanel draws it, host frames at
 // a steady rate, the gauge's mouse areas under the mouse and the
 // simulator's switches on the keyboard. Only the native build with SDL2
 // has one.

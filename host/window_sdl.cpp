@@ -1,5 +1,5 @@
 // The live panel window, with SDL2. Every picture in it is drawn into a
-// canvas first (the panel by RenderPanel, like the PNG files) and copied to
+// canvas first (the panel by DrawPanel, like the PNG files) and copied to
 // the window's surface as it is, so the window shows the PNG's pixels.
 #include "window.h"
 

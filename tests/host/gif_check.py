@@ -21,6 +21,8 @@ except ImportError:
 host, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
 os.chdir(work)
+# Every gauge-host here starts with the swap variable unset.
+os.environ.pop("__ADF_SWAP_FREQ_VALUE__", None)
 failures = []
 
 
@@ -37,9 +39,7 @@ def hundredths(frames):
 def run(script, *options):
     with open("run.gauge", "w") as f:
         f.write(script)
-    env = dict(os.environ)
-    env.pop("__ADF_SWAP_FREQ_VALUE__", None)
-    done = subprocess.run([host, *options, "run.gauge"], env=env, capture_output=True, text=True)
+    done = subprocess.run([host, *options, "run.gauge"], capture_output=True, text=True)
     check(done.returncode == 0, f"gauge-host {' '.join(options)}: exit {done.returncode}, {done.stderr}")
 
 
@@ -112,10 +112,8 @@ terminal = os.path.join(os.path.dirname(os.path.abspath(__file__)), "on_terminal
 for typed in (False, True):
     script = "frame 2\nbogus\nquit\nframe 5\n"
     if typed:
-        env = dict(os.environ)
-        env.pop("__ADF_SWAP_FREQ_VALUE__", None)
         done = subprocess.run([sys.executable, terminal, host, "--gif", "quit.gif"],
-                              input=script, env=env, capture_output=True, text=True)
+                              input=script, capture_output=True, text=True)
         check(done.returncode == 0, f"at a terminal with --gif: exit {done.returncode}")
     else:
         run(script.replace("bogus\n", ""), "--gif", "quit.gif")

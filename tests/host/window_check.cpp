@@ -1,8 +1,6 @@
-// What the window test asks of the X display: screenshots of it, the
-// pointer's cursor image, and a window manager's close request.
+// What the window test asks of the X display: a region of it against a
+// PNG, the pointer's cursor image, and a window manager's close request.
 //
-//   window_check shot OUT.png
-//       the whole display as a PNG
 //   window_check match X Y WANT.png SECONDS [GOT.png]
 //       polls the display until the region at X, Y of WANT's size shows
 //       exactly WANT's pixels; when SECONDS pass first, says how it differs,
@@ -73,17 +71,6 @@ static bool Grab(int x, int y, int width, int height, Picture &picture) {
 static bool Save(const char *path, const Picture &picture) {
     return stbi_write_png(path, picture.width, picture.height, 3, picture.rgb.data(),
                           picture.width * 3) != 0;
-}
-
-static int Shot(const char *path) {
-    XWindowAttributes a;
-    XGetWindowAttributes(display, DefaultRootWindow(display), &a);
-    Picture picture;
-    if (!Grab(0, 0, a.width, a.height, picture) || !Save(path, picture)) {
-        fprintf(stderr, "window_check: cannot take or save the screenshot %s\n", path);
-        return 2;
-    }
-    return 0;
 }
 
 static double Now(void) {
@@ -184,13 +171,12 @@ static int CloseWindow(const char *id) {
 
 static int Run(int argc, char **argv) {
     std::string command = argc > 1 ? argv[1] : "";
-    if (command == "shot" && argc == 3) return Shot(argv[2]);
     if (command == "match" && (argc == 6 || argc == 7))
         return Match(atoi(argv[2]), atoi(argv[3]), argv[4], atof(argv[5]),
                      argc == 7 ? argv[6] : nullptr);
     if (command == "cursor" && argc == 2) return ShowCursor();
     if (command == "close" && argc == 3) return CloseWindow(argv[2]);
-    fprintf(stderr, "usage: window_check shot OUT.png | match X Y WANT.png SECONDS [GOT.png] | "
+    fprintf(stderr, "usage: window_check match X Y WANT.png SECONDS [GOT.png] | "
                     "cursor | close WINDOW\n");
     return 2;
 }

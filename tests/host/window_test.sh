@@ -270,14 +270,14 @@ diff -u <(tail -n 2 same-steps.out) <(tail -n 2 replay.out) ||
     fail "the replay ends in another state than the window"
 # Found at start-up, before any script line runs or the window opens.
 echo show >nothing.gauge
-timeout 20 "$host" --window --record no-such-folder/session.gauge nothing.gauge >window.out 2>window.err
-status=$?
-[ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory$" window.err ||
-    fail "a recording that cannot be written: exit status $status, $(cat window.err)"
-timeout 20 "$host" --window --record /dev/full nothing.gauge >window.out 2>window.err
-status=$?
-[ $status -eq 2 ] && [ ! -s window.out ] && grep -q "^gauge-host: --record: cannot write /dev/full: No space left on device$" window.err ||
-    fail "a recording into a full device: exit status $status, $(cat window.err)"
+for into in "no-such-folder/session.gauge:No such file or directory" "/dev/full:No space left on device"; do
+    path=${into%%:*} why=${into#*:}
+    timeout 20 "$host" --window --record "$path" nothing.gauge >window.out 2>window.err
+    status=$?
+    [ $status -eq 2 ] && [ ! -s window.out ] &&
+        grep -qxF "gauge-host: --record: cannot write $path: $why" window.err ||
+        fail "a recording into $path that cannot be written: exit status $status, $(cat window.err)"
+done
 # Recording into the script that runs first would empty it before it runs,
 # named as a file or read through standard input; the name shown escaped.
 odd=$'no\033thing.gauge'

@@ -83,10 +83,15 @@ void TogglePower(void) {
     Variables[5].value = Variables[4].value;
 }
 
-// Extended as the gauge reads it: not a number counts as 0.0.
+// Extended as the gauge decides it: a value that is not a number counts as
+// 0.0, like -0.0.
+static bool IsExtended(void) {
+    double mode = Number(ExtendedTuning());
+    return mode < 0.0 || mode > 0.0;
+}
+
 void ToggleExtended(void) {
-    double mode            = Number(ExtendedTuning());
-    ExtendedTuning().value = mode < 0.0 || mode > 0.0 ? BITS_ZERO : BITS_ONE;
+    ExtendedTuning().value = IsExtended() ? BITS_ZERO : BITS_ONE;
 }
 
 // The simulator's own active frequency, digit by digit; steps follow the
@@ -155,11 +160,8 @@ static int Nibble(uint64_t word, int shift) {
     return int((word >> shift) & 0xF);
 }
 
-// Extended as the gauge decides it: a value that is not a number counts as
-// 0.0, like -0.0.
 static void StepActive(Group group, bool up) {
-    double mode   = Number(ExtendedTuning());
-    bool extended = mode < 0.0 || mode > 0.0;
+    bool extended = IsExtended();
     uint64_t a = Active().value, e = Extension().value;
     Digits d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
     if (up)

@@ -160,6 +160,12 @@ static int Nibble(uint64_t word, int shift) {
     return int((word >> shift) & 0xF);
 }
 
+// The digits back into active, and into extension when it is to change.
+static void WriteActive(const Digits &d, bool extension) {
+    Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
+    if (extension) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
+}
+
 static void StepActive(Group group, bool up) {
     bool extended = IsExtended();
     uint64_t a = Active().value, e = Extension().value;
@@ -168,8 +174,18 @@ static void StepActive(Group group, bool up) {
         StepUp(d, group, extended);
     else
         StepDown(d, group, extended);
-    Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
-    if (extended) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
+    WriteActive(d, extended);
+}
+
+void TuneActive(uint32_t tenths) {
+    Digits d = {
+        .thousands = int(tenths / 10000),
+        .hundreds  = int(tenths / 1000 % 10),
+        .tens      = int(tenths / 100 % 10),
+        .ones      = int(tenths / 10 % 10),
+        .tenths    = int(tenths % 10),
+    };
+    WriteActive(d, true);
 }
 
 void ApplyEvent(uint32_t event, uint32_t parameter) {

@@ -1,8 +1,10 @@
 // Whole scripts through gauge-host's own script reader, against the module
 // linked in: every input starts the host as gauge-host does (variables,
-// load, bitmaps, install and initialize), runs the script in a session
-// that reports a bad line and goes on, and unloads. Standard output and
-// error go nowhere; a finding is a script that gauge-host itself replays.
+// load, install and initialize), runs the script in a session that reports
+// a bad line and goes on, and unloads. The bitmaps, the same files for
+// every input, are read once, before the first; a `reload` reads them
+// again. Standard output and error go nowhere; a finding is a script that
+// gauge-host itself replays.
 //
 // A fault ends the program, which libFuzzer reports: the real module must
 // keep every rule of the host, whatever the script does.
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FILE *nowhere = fopen("/dev/null", "w");
     RedirectOutput(nowhere, nowhere);
     UseBitmapFolder(RESOURCES);
+    LoadBitmaps();
     return 0;
 }
 
@@ -50,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HostBegin();
     ResetVariables();
     LoadGauge("TALVERN_ADF_Tuner");
-    LoadBitmaps();
     StartGauge();
 
     Session session;

@@ -493,12 +493,17 @@ static const struct {
     {8195, "knob_pulled.bmp", 24, 24},
 };
 
+// In the folder: the gauge's own by their names, any other by its number.
+static std::string BitmapPath(int32_t number, const char *file) {
+    return G.bitmapFolder + "/" + (file ? file : std::to_string(number) + ".bmp");
+}
+
 // Fails with 1, naming where the bitmap was to come from.
 static Bitmap ReadBitmap(int32_t number, const char *file) {
     Bitmap bitmap;
     std::string why;
     if (!G.bitmapFolder.empty()) {
-        std::string path = G.bitmapFolder + "/" + (file ? file : std::to_string(number) + ".bmp");
+        std::string path = BitmapPath(number, file);
         if (!ReadBmpFile(path, bitmap, why))
             Fail(1, "%s: bitmap %" PRId32 ": %s", Escaped(path).c_str(), number, why.c_str());
         return bitmap;
@@ -518,7 +523,7 @@ void LoadBitmaps(void) {
         Bitmap bitmap = ReadBitmap(p.number, p.file);
         if (bitmap.width != p.width || bitmap.height != p.height) {
             bool inModule     = G.bitmapFolder.empty();
-            std::string where = inModule ? G.path : G.bitmapFolder + "/" + p.file;
+            std::string where = inModule ? G.path : BitmapPath(p.number, p.file);
             Fail(1, "%s: bitmap %s%" PRId32 " is %d by %d pixels, not %d by %d",
                  Escaped(where).c_str(), inModule ? "resource " : "", p.number, bitmap.width,
                  bitmap.height, p.width, p.height);

@@ -77,17 +77,14 @@ static void Escape(std::string &out, unsigned char c) {
     out += hex[c & 15];
 }
 
-std::string Shown(const std::string &token) {
-    std::string out;
-    for (size_t i = 0; i < token.size() && i < SHOWN_BYTES; i++)
-        Escape(out, static_cast<unsigned char>(token[i]));
-    if (token.size() > SHOWN_BYTES) out += "...";
-    return out;
-}
-
 std::string Escaped(const std::string &text) {
     std::string out;
     for (char c : text)
         Escape(out, static_cast<unsigned char>(c));
     return out;
+}
+
+std::string Shown(const std::string &token) {
+    if (token.size() <= SHOWN_BYTES) return Escaped(token);
+    return Escaped(token.substr(0, SHOWN_BYTES)) + "...";
 }

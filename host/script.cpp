@@ -368,14 +368,6 @@ const char *const ScriptHelp =
     "  gate_a     740  64-bit float: the displays show only while both gates\n"
     "  gate_b     364  64-bit float: hold exactly 1.0\n";
 
-// The simulator's active frequency from tenths of a kilohertz.
-static void Tune(uint64_t tenths) {
-    uint32_t thousands = uint32_t(tenths / 10000), hundreds = uint32_t(tenths / 1000 % 10);
-    uint32_t tens = uint32_t(tenths / 100 % 10), ones = uint32_t(tenths / 10 % 10);
-    Variables[0].value = hundreds << 8 | tens << 4 | ones;
-    Variables[1].value = thousands << 8 | uint32_t(tenths % 10);
-}
-
 // Fails only where the world refuses: a PNG file that cannot be written.
 static Problem Execute(const Command &c, int scale) {
     std::string text, why;
@@ -440,7 +432,7 @@ static Problem Execute(const Command &c, int scale) {
             return "png: cannot write " + Shown(c.text) + ": " + why;
         break;
     case TUNE:
-        Tune(c.value);
+        TuneActive(uint32_t(c.value));
         break;
     case HELP:
         WriteOutput(ScriptHelp);

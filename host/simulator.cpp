@@ -83,10 +83,15 @@ void TogglePower(void) {
     Variables[5].value = Variables[4].value;
 }
 
-// Extended as the gauge reads it: not a number counts as 0.0.
+// Extended as the gauge decides it: a value that is not a number counts as
+// 0.0, like -0.0.
+static bool IsExtended(void) {
+    double mode = Number(ExtendedTuning());
+    return mode < 0.0 || mode > 0.0;
+}
+
 void ToggleExtended(void) {
-    double mode            = Number(ExtendedTuning());
-    ExtendedTuning().value = mode < 0.0 || mode > 0.0 ? BITS_ZERO : BITS_ONE;
+    ExtendedTuning().value = IsExtended() ? BITS_ZERO : BITS_ONE;
 }
 
 // The simulator's own active frequency, digit by digit; steps follow the
@@ -155,19 +160,32 @@ static int Nibble(uint64_t word, int shift) {
     return int((word >> shift) & 0xF);
 }
 
-// Extended as the gauge decides it: a value that is not a number counts as
-// 0.0, like -0.0.
+// The digits back into active, and into extension when it is to change.
+static void WriteActive(const Digits &d, bool extension) {
+    Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
+    if (extension) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
+}
+
 static void StepActive(Group group, bool up) {
-    double mode   = Number(ExtendedTuning());
-    bool extended = mode < 0.0 || mode > 0.0;
+    bool extended = IsExtended();
     uint64_t a = Active().value, e = Extension().value;
     Digits d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
     if (up)
         StepUp(d, group, extended);
     else
         StepDown(d, group, extended);
-    Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
-    if (extended) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
+    WriteActive(d, extended);
+}
+
+void TuneActive(uint32_t tenths) {
+    Digits d = {
+        .thousands = int(tenths / 10000),
+        .hundreds  = int(tenths / 1000 % 10),
+        .tens      = int(tenths / 100 % 10),
+        .ones      = int(tenths / 10 % 10),
+        .tenths    = int(tenths % 10),
+    };
+    WriteActive(d, true);
 }
 
 void ApplyEvent(uint32_t event, uint32_t parameter) {

@@ -32,6 +32,10 @@ std::string FormatNumber(uint64_t bits);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 
+// The simulator's active frequency from tenths of a kilohertz: both words,
+// whatever the mode.
+void TuneActive(uint32_t tenths);
+
 // The switches of the simulator's own cockpit: the knob variable as the
 // knob event turns it, the display power (both gates, 1.0 and 0.0) and
 // Extended tuning (extended, 0.0 and 1.0).

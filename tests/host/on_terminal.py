@@ -40,7 +40,6 @@ def console_ready():
     time.sleep(0.1)
 
 
-
 # What the command writes to the terminal itself is read and dropped, so
 # that it never waits for room.
 def drain():
@@ -56,15 +55,15 @@ timer = threading.Timer(60, child.kill)
 timer.start()
 # Lines end in a carriage return, as a keyboard's Enter: the terminal makes
 # it a line feed, and a Windows console takes it as the end of a line.
-seen = b""
+last = b""  # a prompt can be cut between two reads
 while True:
     chunk = os.read(child.stdout.fileno(), 4096)
     if not chunk:
         break
     sys.stdout.buffer.write(chunk)
     sys.stdout.flush()
-    prompts = (seen[-1:] + chunk).count(PROMPT)
-    seen = chunk
+    prompts = (last + chunk).count(PROMPT)
+    last = chunk[-1:]
     for _ in range(prompts):
         if console:
             console_ready()

@@ -17,8 +17,9 @@
 # ARGS are shell words for gauge-host, expanded with $SCRIPT (the script's
 # file name), $MODULES and $SOURCE (the source tree); they default to
 # $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
-# own, and NAME=VALUE words before them are its environment. An expected line that ends in '*' matches any line that begins
-# with what comes before it. Blank lines after "exit:" separate cases.
+# own, and NAME=VALUE words before them are its environment. An expected
+# line that ends in '*' matches any line that begins with what comes before
+# it. Blank lines after "exit:" separate cases.
 set -uo pipefail
 
 cases=$1

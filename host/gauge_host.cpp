@@ -449,17 +449,19 @@ static int AreaAt(int32_t x, int32_t y) {
     return -1;
 }
 
-bool Click(int32_t x, int32_t y) {
+void Click(int32_t x, int32_t y) {
     int i = AreaAt(x, y);
-    if (i < 0) return false;
+    if (i < 0) {
+        PrintLine("click: no area at %" PRId32 " %" PRId32, x, y);
+        return;
+    }
     const MouseArea &a = G.areas[i];
-    if (!a.routine) return true;
+    if (!a.routine) return;
     uint32_t result = a.routine(uint32_t(x), uint32_t(y));
     if (result != 0)
         Fault("the routine of mouse area %d at (%" PRId32 ", %" PRId32 ", %" PRId32 ", %" PRId32
               ") returned 0x%" PRIX32 ", not 0",
               i + 1, a.x, a.y, a.width, a.height, result);
-    return true;
 }
 
 bool CursorAt(int32_t x, int32_t y, int32_t &cursor) {

@@ -42,8 +42,9 @@ void RunFrame(void);
 void WatchFrames(void (*watcher)(void));
 
 // Calls the routine of the first clickable area that holds the faceplate
-// pixel; false when none does.
-bool Click(int32_t x, int32_t y);
+// pixel; says "click: no area at X Y" when none does. The script's click
+// and the window's are this one.
+void Click(int32_t x, int32_t y);
 // The cursor value of the area that a click at the pixel would reach; false
 // when none would.
 bool CursorAt(int32_t x, int32_t y, int32_t &cursor);

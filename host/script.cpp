@@ -381,7 +381,7 @@ static Problem Execute(const Command &c, int scale) {
             RunFrame();
         break;
     case CLICK:
-        if (!Click(c.x, c.y)) PrintLine("click: no area at %" PRId32 " %" PRId32, c.x, c.y);
+        Click(c.x, c.y);
         break;
     case SHOW:
         PrintLine("active=[%s] standby=[%s] knob=%d", ReadoutText(0).c_str(),

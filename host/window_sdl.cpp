@@ -327,7 +327,7 @@ static void ClickAt(int x, int y) {
     if (x < 0 || y < 0 || x >= W.width || y >= W.panelHeight) return;
     int32_t fx = FaceplateX(x), fy = FaceplateY(y);
     RecordLine("click " + std::to_string(fx) + " " + std::to_string(fy));
-    if (!Click(fx, fy)) PrintLine("click: no area at %" PRId32 " %" PRId32, fx, fy);
+    Click(fx, fy);
 }
 
 static void Handle(const SDL_Event &e) {

@@ -8,7 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/events.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
@@ -40,8 +43,6 @@ enum Variable {
     DISPLAY_GATE_B,
     VARIABLE_COUNT,
 };
-
-const uint64_t ONE_BITS = 0x3FF0000000000000u; // 1.0
 
 // What the host hands out at install and does at each update.
 struct HostOptions {

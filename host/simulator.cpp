@@ -4,7 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "panel/panel_host.h"
+#include "abi/events.h"
+#include "abi/variables.h"
 
 enum : uint64_t {
     BITS_ZERO = 0,

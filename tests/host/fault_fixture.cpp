@@ -5,7 +5,9 @@
 // no order it behaves.
 #include <string.h>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/events.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 #ifdef _WIN32
 #include <windows.h>

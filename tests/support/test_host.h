@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "abi/events.h"
 #include "panel/layout.h"
+#include "tuner/host_calls.h"
+#include "tuner/saved_standby.h"
 #include "tuner/tuner.h"
 
 struct TestHost {

@@ -57,7 +57,7 @@ void RunSetenv(benchmark::State &state, const Scene &s, int) {
         SaveText(s.saved);
 }
 
-void RunText(benchmark::State &state, bool extended, const Digits &d) {
+void RunText(benchmark::State &state, bool extended, const ReadoutDigits &d) {
     char text[TEXT_ROOM];
     for (auto _ : state) {
         FormText(extended, d, text);

@@ -56,7 +56,7 @@ double TimeSave(const Scene &s, int, long count) {
     return Timed(count, [&] { SaveText(s.saved); });
 }
 
-double TimeText(bool extended, const Digits &d, long count) {
+double TimeText(bool extended, const ReadoutDigits &d, long count) {
     char text[TEXT_ROOM];
     return Timed(count, [&] {
         FormText(extended, d, text);

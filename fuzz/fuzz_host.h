@@ -41,7 +41,7 @@ enum Variable {
     EXTENDED_TUNING,
     DISPLAY_GATE_A,
     DISPLAY_GATE_B,
-    VARIABLE_COUNT,
+    REGISTERED_VARIABLES,
 };
 
 // What the host hands out at install and does at each update.

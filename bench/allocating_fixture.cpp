@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <windows.h>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 extern "C" {
 PANEL_EXPORT extern LinkageRecord Linkage;

@@ -20,142 +20,46 @@
 #include "allocation_count.h"
 #include "bench_host.h"
 #include "measure.h"
-#include "panel/layout.h"
+#include "operations.h"
 #include "process_environment.h"
-#include "tuner/tuner.h"
+
+// The module's exports, linked in.
+extern "C" {
+extern LinkageRecord Linkage;
+extern ImportRecord ImportTable;
+}
 
 namespace {
 
-bool Enter(benchmark::State &state, const Scene &s) {
-    if (Enter(s)) return true;
-    char message[96];
-    snprintf(message, sizeof message, "readouts [%s] [%s], not [%s] [%s]", ActiveText(),
-             StandbyText(), s.activeText, s.standbyText);
-    state.SkipWithError(message);
-    return false;
-}
+// Times an operation with Google Benchmark's own loop.
+struct StateTimer {
+    benchmark::State &state;
 
-void RunFrames(benchmark::State &state, const Scene &s, int) {
-    if (!Enter(state, s)) return;
-    for (auto _ : state)
-        RunFrame();
-}
-
-void RunFloor(benchmark::State &state, const Scene &s, int) {
-    Floor f = FloorOf(s);
-    if (!FloorShowsScene(s, f)) {
-        state.SkipWithError("the floor's texts are not the readouts'");
-        return;
+    template <typename Body> void Time(Body body) {
+        for (auto _ : state)
+            body();
     }
-    char active[TEXT_ROOM], standby[TEXT_ROOM];
-    for (auto _ : state)
-        FloorOnce(s, f, active, standby);
-}
-
-void RunSetenv(benchmark::State &state, const Scene &s, int) {
-    for (auto _ : state)
-        SaveText(s.saved);
-}
-
-void RunText(benchmark::State &state, bool extended, const Digits &d) {
-    char text[TEXT_ROOM];
-    for (auto _ : state) {
-        FormText(extended, d, text);
-        Clobber();
-    }
-}
-
-void RunActiveText(benchmark::State &state, const Scene &s, int) {
-    Floor f = FloorOf(s);
-    RunText(state, f.extended, f.active);
-}
-
-void RunStandbyText(benchmark::State &state, const Scene &s, int) {
-    Floor f = FloorOf(s);
-    RunText(state, f.extended, f.standby);
-}
-
-void RunTextCallback(benchmark::State &state, PanelElement *element) {
-    double value = 0.5;
-    for (auto _ : state) {
-        value = element->textCallback(value);
-        benchmark::DoNotOptimize(value);
-    }
-}
-
-void RunActiveReadout(benchmark::State &state, const Scene &s, int) {
-    if (Enter(state, s)) RunTextCallback(state, Panel.active);
-}
-
-void RunStandbyReadout(benchmark::State &state, const Scene &s, int) {
-    if (Enter(state, s)) RunTextCallback(state, Panel.standby);
-}
-
-void RunKnobPicture(benchmark::State &state, const Scene &s, int) {
-    if (!Enter(state, s)) return;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Panel.knob->pictureCallback(0));
-}
-
-// Clicks one area again and again, with no frame in between.
-void RunClick(benchmark::State &state, const Scene &s, int area) {
-    if (!Enter(state, s)) return;
-    MouseRoutine routine = Panel.areas[area];
-    for (auto _ : state)
-        benchmark::DoNotOptimize(routine(0, 0));
-}
-
-struct Operation {
-    const char *label;
-    void (*run)(benchmark::State &, const Scene &, int area);
-    MouseRoutine routine; // for a click: the routine whose area is clicked
+    template <typename T> void Keep(T &value) { benchmark::DoNotOptimize(value); }
+    template <typename T> void Keep(const T &value) { benchmark::DoNotOptimize(value); }
+    void Skip(const char *why) { state.SkipWithError(why); }
 };
-
-const Operation Operations[] = {
-    {"frame: update, generate, draw", RunFrames, nullptr},
-    {"floor: setenv + both readout texts", RunFloor, nullptr},
-    {"  setenv of the saved text", RunSetenv, nullptr},
-    {"  FormatText, active readout text", RunActiveText, nullptr},
-    {"  FormatText, standby readout text", RunStandbyText, nullptr},
-    {"ActiveReadoutCallback", RunActiveReadout, nullptr},
-    {"StandbyReadoutCallback", RunStandbyReadout, nullptr},
-    {"KnobPictureCallback", RunKnobPicture, nullptr},
-    {"SwapFrequencies", RunClick, SwapFrequencies},
-    {"StandbyHundredsUp", RunClick, StandbyHundredsUp},
-    {"StandbyTensUp", RunClick, StandbyTensUp},
-    {"StandbyOnesUp", RunClick, StandbyOnesUp},
-    {"StandbyHundredsDown", RunClick, StandbyHundredsDown},
-    {"StandbyTensDown", RunClick, StandbyTensDown},
-    {"StandbyOnesDown", RunClick, StandbyOnesDown},
-    {"KnobClick", RunClick, KnobClick},
-};
-enum { OPERATION_COUNT = sizeof Operations / sizeof Operations[0] };
-
-// The area of the host's list whose routine this is, or -1.
-int AreaOf(MouseRoutine routine) {
-    for (int i = 0; i < Panel.areaCount; i++)
-        if (Panel.areas[i] == routine) return i;
-    return -1;
-}
 
 std::string Key(int operation, int scene) {
     return std::to_string(operation) + "/" + Scenes[scene].name;
 }
 
 bool RegisterAll(void) {
-    for (int op = 0; op < OPERATION_COUNT; op++) {
-        const Operation &o = Operations[op];
-        int area           = o.routine ? AreaOf(o.routine) : -1;
-        if (o.routine && area < 0) {
-            fprintf(stderr, "adf_bench: no click area calls %s\n", o.label);
-            return false;
-        }
+    int area[OPERATION_COUNT];
+    if (!FindClickAreas(area)) return false;
+    for (int op = 0; op < OPERATION_COUNT; op++)
         for (int sc = 0; sc < SCENE_COUNT; sc++) {
-            auto run = [&o, sc, area](benchmark::State &s) { o.run(s, Scenes[sc], area); };
+            auto run = [op, sc, a = area[op]](benchmark::State &state) {
+                StateTimer t{state};
+                TimeOperation(t, Operations[op], Scenes[sc], a);
+            };
             benchmark::RegisterBenchmark(Key(op, sc).c_str(), run)
                 ->ComputeStatistics("min", Fastest);
         }
-    }
     return true;
 }
 

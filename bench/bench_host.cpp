@@ -20,10 +20,10 @@ uint32_t PANEL_API HostQueryElements(PanelElement *) {
 }
 
 // Gives the two text elements blank buffers, the faceplate its picture.
-void PANEL_API HostInstallElements(PanelElement *background, uint32_t) {
-    background->picture = loadedPicture;
-    int texts           = 0;
-    for (PanelElement *const *child = background->children; *child; child++) {
+void PANEL_API HostInstallElements(PanelElement *faceplate, uint32_t) {
+    faceplate->picture = loadedPicture;
+    int texts          = 0;
+    for (PanelElement *const *child = faceplate->children; *child; child++) {
         PanelElement *e = *child;
         if (e->kind == ELEMENT_TEXT && texts < 2) {
             e->buffer = readoutBuffers[texts++];
@@ -35,8 +35,8 @@ void PANEL_API HostInstallElements(PanelElement *background, uint32_t) {
 void PANEL_API HostInitializeElements(PanelElement *) {}
 
 // Refreshes the children in tree order: knob picture, then the readouts.
-void PANEL_API HostUpdateElements(PanelElement *background) {
-    for (PanelElement *const *child = background->children; *child; child++) {
+void PANEL_API HostUpdateElements(PanelElement *faceplate) {
+    for (PanelElement *const *child = faceplate->children; *child; child++) {
         PanelElement *e = *child;
         if (e->pictureCallback) lastPicture = e->pictureCallback(0);
         if (e->textCallback) lastText = e->textCallback(lastText + 1.0);
@@ -124,9 +124,9 @@ void StartHost(LinkageRecord *linkage, ImportRecord *imports) {
     Sim           = {.active = 0x200, .extended = 0.0, .knob = 0.0, .gateA = 1.0, .gateB = 1.0};
     Panel.linkage = linkage;
     Panel.gauge   = linkage->gauges[0];
-    PanelElement *background = Panel.gauge->elements[0];
+    PanelElement *faceplate = Panel.gauge->elements[0];
     Panel.gauge->install(0);
-    for (PanelElement *const *child = background->children; *child; child++) {
+    for (PanelElement *const *child = faceplate->children; *child; child++) {
         PanelElement *e = *child;
         if (e->pictureCallback) Panel.knob = e;
         if (e->textCallback && !Panel.active)

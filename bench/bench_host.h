@@ -8,7 +8,10 @@
 #ifndef BENCH_HOST_H
 #define BENCH_HOST_H
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/events.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 enum { AREA_ROUTINE_MAX = 16 };
 

@@ -26,137 +26,36 @@
 #include "bench_host.h"
 #include "import_count.h"
 #include "measure.h"
+#include "operations.h"
 #include "process_environment.h"
 
 namespace {
 
 const double RATIO_GOAL = 1.05;
 
-template <typename Body> double Timed(long count, Body body) {
-    double start = Nanoseconds();
-    for (long i = 0; i < count; i++)
-        body();
-    return Nanoseconds() - start;
-}
+// Times an operation in one block of count runs; a negative time where the
+// scene cannot be set up.
+struct BlockTimer {
+    long count;
+    double nanoseconds = -1.0;
 
-// Each timing function prepares its scene, then gives the time of count
-// runs, or a negative time where the scene cannot be set up.
-double TimeFrames(const Scene &s, int, long count) {
-    return Enter(s) ? Timed(count, [] { RunFrame(); }) : -1.0;
-}
-
-double TimeFloor(const Scene &s, int, long count) {
-    Floor f = FloorOf(s);
-    if (!FloorShowsScene(s, f)) return -1.0;
-    char active[TEXT_ROOM], standby[TEXT_ROOM];
-    return Timed(count, [&] { FloorOnce(s, f, active, standby); });
-}
-
-double TimeSave(const Scene &s, int, long count) {
-    return Timed(count, [&] { SaveText(s.saved); });
-}
-
-double TimeText(bool extended, const Digits &d, long count) {
-    char text[TEXT_ROOM];
-    return Timed(count, [&] {
-        FormText(extended, d, text);
-        Clobber();
-    });
-}
-
-double TimeActiveText(const Scene &s, int, long count) {
-    Floor f = FloorOf(s);
-    return TimeText(f.extended, f.active, count);
-}
-
-double TimeStandbyText(const Scene &s, int, long count) {
-    Floor f = FloorOf(s);
-    return TimeText(f.extended, f.standby, count);
-}
-
-double TimeTextCallback(const Scene &s, PanelElement *element, long count) {
-    if (!Enter(s)) return -1.0;
-    double value = 0.5;
-    return Timed(count, [&] { value = element->textCallback(value); });
-}
-
-double TimeActiveReadout(const Scene &s, int, long count) {
-    return TimeTextCallback(s, Panel.active, count);
-}
-
-double TimeStandbyReadout(const Scene &s, int, long count) {
-    return TimeTextCallback(s, Panel.standby, count);
-}
-
-double TimeKnobPicture(const Scene &s, int, long count) {
-    if (!Enter(s)) return -1.0;
-    return Timed(count, [] { Panel.knob->pictureCallback(0); });
-}
-
-// Clicks one area again and again, with no frame in between.
-double TimeClick(const Scene &s, int area, long count) {
-    if (!Enter(s)) return -1.0;
-    MouseRoutine routine = Panel.areas[area];
-    return Timed(count, [routine] { routine(0, 0); });
-}
-
-// A row of the table. A click row names its area by what one click and a
-// frame do in the Standard scene (357 active, 456 standby): the event that
-// the gauge sends last, and the standby readout afterwards.
-struct Row {
-    const char *label;
-    double (*time)(const Scene &, int area, long count);
-    uint32_t event;
-    const char *standby;
+    template <typename Body> void Time(Body body) {
+        double start = Nanoseconds();
+        for (long i = 0; i < count; i++)
+            body();
+        nanoseconds = Nanoseconds() - start;
+    }
+    // Every call leaves the loaded module, so none is optimized away.
+    template <typename T> void Keep(const T &) {}
+    void Skip(const char *) { nanoseconds = -1.0; }
 };
 
-const Row Rows[] = {
-    {"frame: update, generate, draw", TimeFrames},
-    {"floor: SetEnvironmentVariableA + texts", TimeFloor},
-    {"  SetEnvironmentVariableA, saved text", TimeSave},
-    {"  FormatText, active readout text", TimeActiveText},
-    {"  FormatText, standby readout text", TimeStandbyText},
-    {"ActiveReadoutCallback", TimeActiveReadout},
-    {"StandbyReadoutCallback", TimeStandbyReadout},
-    {"KnobPictureCallback", TimeKnobPicture},
-    {"SwapFrequencies", TimeClick, EVENT_SET_ACTIVE_FREQUENCY, " 357  "},
-    {"StandbyHundredsUp", TimeClick, 0, " 556  "},
-    {"StandbyTensUp", TimeClick, 0, " 466  "},
-    {"StandbyOnesUp", TimeClick, 0, " 457  "},
-    {"StandbyHundredsDown", TimeClick, 0, " 356  "},
-    {"StandbyTensDown", TimeClick, 0, " 446  "},
-    {"StandbyOnesDown", TimeClick, 0, " 455  "},
-    {"KnobClick", TimeClick, EVENT_KNOB_CLICK, " 456  "},
-};
-enum { ROW_COUNT = sizeof Rows / sizeof Rows[0] };
+int opArea[OPERATION_COUNT];
 
-int rowArea[ROW_COUNT];
-
-// The one area whose click does what the row says, or -1.
-int AreaOf(const Row &row) {
-    int found = -1;
-    for (int area = 0; area < Panel.areaCount; area++) {
-        Enter(Scenes[0]);
-        Panel.areas[area](0, 0);
-        RunFrame();
-        if (Sim.lastEvent != row.event || strcmp(StandbyText(), row.standby) != 0) continue;
-        if (found >= 0) return -1;
-        found = area;
-    }
-    return found;
-}
-
-bool FindAreas(void) {
-    for (int r = 0; r < ROW_COUNT; r++) {
-        rowArea[r] = -1;
-        if (Rows[r].time != TimeClick) continue;
-        rowArea[r] = AreaOf(Rows[r]);
-        if (rowArea[r] < 0) {
-            fprintf(stderr, "adf_bench: no one click area does what %s does\n", Rows[r].label);
-            return false;
-        }
-    }
-    return true;
+double TimeBlock(int op, int scene, long count) {
+    BlockTimer t{count};
+    TimeOperation(t, Operations[op], Scenes[scene], opArea[op]);
+    return t.nanoseconds;
 }
 
 const int REPETITIONS          = 30;
@@ -165,7 +64,7 @@ const double BLOCK_NANOSECONDS = 2e6;
 // The runs that take a block at least 2 ms, or -1.
 long Calibrate(int row, int scene) {
     for (long count = 16;; count *= 2) {
-        double t = Rows[row].time(Scenes[scene], rowArea[row], count);
+        double t = TimeBlock(row, scene, count);
         if (t < 0) return -1;
         if (t >= BLOCK_NANOSECONDS) return count;
     }
@@ -177,8 +76,8 @@ void PrintTable(void) {
         long count;
     };
     std::vector<Block> blocks;
-    double fastest[ROW_COUNT][SCENE_COUNT];
-    for (int r = 0; r < ROW_COUNT; r++)
+    double fastest[OPERATION_COUNT][SCENE_COUNT];
+    for (int r = 0; r < OPERATION_COUNT; r++)
         for (int sc = 0; sc < SCENE_COUNT; sc++) {
             long count     = Calibrate(r, sc);
             fastest[r][sc] = count < 0 ? -1.0 : 1e300;
@@ -187,12 +86,12 @@ void PrintTable(void) {
         }
     std::shuffle(blocks.begin(), blocks.end(), std::mt19937(20261218));
     for (const Block &b : blocks) {
-        double t = Rows[b.row].time(Scenes[b.scene], rowArea[b.row], b.count) / double(b.count);
+        double t                = TimeBlock(b.row, b.scene, b.count) / double(b.count);
         fastest[b.row][b.scene] = std::min(fastest[b.row][b.scene], t);
     }
     PrintHeader();
-    for (int r = 0; r < ROW_COUNT; r++)
-        PrintRow(Rows[r].label, fastest[r]);
+    for (int r = 0; r < OPERATION_COUNT; r++)
+        PrintRow(Operations[r].label, fastest[r]);
 }
 
 // Bytes and blocks in use in all of the process's heaps, the C library's
@@ -313,7 +212,7 @@ int main(int argc, char **argv) {
     }
     StartHost(linkage, imports);
     if (allocationsOnly) return PrintAllocations(module, steps, false) ? 0 : 1;
-    if (!FindAreas()) return 1;
+    if (!FindClickAreas(opArea)) return 1;
 
     printf("module: %s\n", path.c_str());
     PrintEnvironment();

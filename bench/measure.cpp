@@ -43,7 +43,7 @@ Floor FloorOf(const Scene &s) {
 }
 
 // Standard, and Extended with a thousands digit, as the callbacks form them.
-void FormText(bool extended, const Digits &d, char *text) {
+void FormText(bool extended, const ReadoutDigits &d, char *text) {
     if (!extended)
         FormatText(text, TEXT_ROOM, "%s%d%d%d%s%s", " ", d.hundreds, d.tens, d.ones, " ", " ");
     else
@@ -238,7 +238,7 @@ void PrintGrowth(void) {
     for (int size : sizes) {
         for (; added < size; added++)
             AddVariable(added);
-        SetVariable(SAVED_VARIABLE, nullptr);
+        SetVariable(STANDBY_VARIABLE, nullptr);
         Ratio r[SCENE_COUNT];
         bool measured[SCENE_COUNT];
         for (int sc = 0; sc < SCENE_COUNT; sc++)

@@ -11,7 +11,7 @@
 
 enum { TEXT_ROOM = 7 };
 
-struct Digits {
+struct ReadoutDigits {
     int thousands, hundreds, tens, ones, tenths;
 };
 
@@ -38,14 +38,14 @@ bool Enter(const Scene &s);
 // The digits that the two readout callbacks format in a scene.
 struct Floor {
     bool extended;
-    Digits active;
-    Digits standby;
+    ReadoutDigits active;
+    ReadoutDigits standby;
 };
 
 Floor FloorOf(const Scene &s);
 
 // A readout text as the callbacks form it, with the module's formatter.
-void FormText(bool extended, const Digits &d, char *text);
+void FormText(bool extended, const ReadoutDigits &d, char *text);
 
 // The environment write of the saved text, as the module makes it, and
 // both readout texts.

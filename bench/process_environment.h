@@ -10,14 +10,14 @@
 #include <stdlib.h>
 #endif
 
-#define SAVED_VARIABLE "__ADF_SWAP_FREQ_VALUE__"
+#include "tuner/saved_standby.h"
 
 // The module's own write of its saved text.
 inline void SaveText(const char *text) {
 #ifdef _WIN32
-    SetEnvironmentVariableA(SAVED_VARIABLE, text);
+    SetEnvironmentVariableA(STANDBY_VARIABLE, text);
 #else
-    setenv(SAVED_VARIABLE, text, 1);
+    setenv(STANDBY_VARIABLE, text, 1);
 #endif
 }
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#define SAVED_NAME "__ADF_SWAP_FREQ_VALUE__"
+#include "tuner/saved_standby.h"
 
 enum {
     TEXT_ROOM    = 7, // six characters and the terminator
@@ -17,7 +17,10 @@ enum {
 const uint8_t GUARD_BYTE = 0xA5;
 const char UNWRITTEN     = 'Z'; // no readout ever shows it
 
-static const int32_t VariableIds[VARIABLE_COUNT] = {16, 21, 18, 17, 740, 364};
+static const int32_t VariableIds[REGISTERED_VARIABLES] = {
+    VAR_ACTIVE_FREQUENCY, VAR_KNOB_STATE,     VAR_ACTIVE_EXTENSION,
+    VAR_EXTENDED_TUNING,  VAR_DISPLAY_GATE_A, VAR_DISPLAY_GATE_B,
+};
 
 // A readout's text buffer between guard bytes.
 struct Slot {
@@ -26,13 +29,16 @@ struct Slot {
     uint8_t after[GUARD];
 };
 
+// Every operation checks that the module reached it through the table in
+// ImportTable.
+static void CheckAttached(void);
+
 static struct {
-    PanelHost table;
     HostOptions options;
-    bool quiet;                      // HostBegin: no refresh
-    uint64_t values[VARIABLE_COUNT]; // the simulator's
-    uint64_t stored[VARIABLE_COUNT]; // what the last fetch left in each record
-    PanelVariable *records[VARIABLE_COUNT];
+    bool quiet;                            // HostBegin: no refresh
+    uint64_t values[REGISTERED_VARIABLES]; // the simulator's
+    uint64_t stored[REGISTERED_VARIABLES]; // what the last fetch left in each record
+    PanelVariable *records[REGISTERED_VARIABLES];
     uint32_t installValue, generateValue;
     MouseArea *areas; // as the last install handed them over
     Slot slots[MAX_CHILDREN];
@@ -40,7 +46,7 @@ static struct {
     uint64_t calls;      // varies the callbacks' arguments
 } host;
 
-static char savedEntry[sizeof SAVED_NAME "=" + MAX_SAVED];
+static char savedEntry[sizeof STANDBY_VARIABLE "=" + MAX_SAVED];
 
 void Broken(const char *what, const char *file, int line) {
     fprintf(stderr, "fuzz: broken check: %s (%s:%d)\n", what, file, line);
@@ -65,8 +71,8 @@ uint64_t Input::Value() {
         0x8000000000000000u, // -0.0
         0x7FF8000000000000u, // not a number
         0x4000000000000000u, // 2.0
-        0x3FF0000000000001u, // next above 1.0
-        0x3FEFFFFFFFFFFFFFu, // next below 1.0
+        ONE_BITS + 1,        // next above 1.0
+        ONE_BITS - 1,        // next below 1.0
         0xBFF0000000000000u, // -1.0
         0x7FF0000000000000u, // infinity
         0x0000000000000001u, // smallest denormal
@@ -78,7 +84,7 @@ uint64_t Input::Value() {
 static GaugeRecord *Gauge(void) {
     return Linkage.gauges[0];
 }
-static PanelElement *Faceplate(void) {
+static PanelElement *FaceplatePicture(void) {
     return Gauge()->elements[0];
 }
 
@@ -95,7 +101,7 @@ static uint64_t BitsOf(double number) {
 }
 
 static int IndexOf(const PanelVariable *record) {
-    for (int i = 0; i < VARIABLE_COUNT; i++)
+    for (int i = 0; i < REGISTERED_VARIABLES; i++)
         if (record->id == VariableIds[i]) return i;
     return -1;
 }
@@ -145,7 +151,7 @@ static void CheckSlot(const PanelElement *element, const Slot &slot) {
 }
 
 static void RunCallback(unsigned index, uint64_t argument) {
-    PanelElement *child = Faceplate()->children[index];
+    PanelElement *child = FaceplatePicture()->children[index];
     if (child->textCallback) {
         Slot &slot = host.slots[index];
         Arm(slot);
@@ -162,7 +168,7 @@ static void RunCallback(unsigned index, uint64_t argument) {
 
 static unsigned ChildCount(void) {
     unsigned n = 0;
-    while (n < MAX_CHILDREN && Faceplate()->children[n])
+    while (n < MAX_CHILDREN && FaceplatePicture()->children[n])
         n++;
     CHECK(n < MAX_CHILDREN);
     return n;
@@ -171,12 +177,12 @@ static unsigned ChildCount(void) {
 // ---- The host's operations
 
 static void CheckElement(PanelElement *element) {
-    CHECK(ImportTable.host == &host.table);
-    CHECK(element == Faceplate());
+    CheckAttached();
+    CHECK(element == FaceplatePicture());
 }
 
 static void CheckAreas(MouseArea *areas, GaugeRecord *gauge) {
-    CHECK(ImportTable.host == &host.table);
+    CheckAttached();
     CHECK(gauge == Gauge());
     CHECK(areas && areas == host.areas);
 }
@@ -231,7 +237,7 @@ static void PANEL_API HostInstallMouseAreas(MouseArea *areas, GaugeRecord *gauge
     CHECK(areas && (!host.areas || areas == host.areas));
     host.areas = areas;
     CheckAreas(areas, gauge);
-    char *loaded = static_cast<char *>(Faceplate()->picture);
+    char *loaded = static_cast<char *>(FaceplatePicture()->picture);
     CHECK(picture == (loaded ? loaded + 4 : nullptr));
     CHECK(areas[0].kind == AREA_OPEN);
     int n = 1;
@@ -253,7 +259,7 @@ static void PANEL_API HostDetachMouseAreas(MouseArea *areas, GaugeRecord *gauge)
 // Applies the events that carry a value the way the simulator does, so
 // that a swap meets its own values again.
 static uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
-    CHECK(ImportTable.host == &host.table);
+    CheckAttached();
     uint64_t &active    = host.values[ACTIVE_FREQUENCY];
     uint64_t &extension = host.values[ACTIVE_EXTENSION];
     uint64_t &knob      = host.values[KNOB_STATE];
@@ -283,7 +289,7 @@ static uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
 }
 
 static uint32_t PANEL_API HostRegisterVariable(PanelVariable *record) {
-    CHECK(ImportTable.host == &host.table);
+    CheckAttached();
     Known(record);
     return 1;
 }
@@ -291,32 +297,37 @@ static uint32_t PANEL_API HostRegisterVariable(PanelVariable *record) {
 // Stores all eight bytes, also for a word variable: the module reads only
 // the word.
 static uint32_t PANEL_API HostFetchVariable(PanelVariable *record) {
-    CHECK(ImportTable.host == &host.table);
+    CheckAttached();
     int index = Known(record);
     memcpy(&record->value, &host.values[index], sizeof host.values[index]);
     host.stored[index] = host.values[index];
     return 1;
 }
 
+static PanelHost Table = {
+    .QueryElements      = HostQueryElements,
+    .InstallElements    = HostInstallElements,
+    .InitializeElements = HostInitializeElements,
+    .UpdateElements     = HostUpdateElements,
+    .GenerateElements   = HostGenerateElements,
+    .DrawElements       = HostDrawElements,
+    .KillElements       = HostKillElements,
+    .InstallMouseAreas  = HostInstallMouseAreas,
+    .AttachMouseAreas   = HostAttachMouseAreas,
+    .DetachMouseAreas   = HostDetachMouseAreas,
+    .SendEvent          = HostSendEvent,
+    .RegisterVariable   = HostRegisterVariable,
+    .FetchVariable      = HostFetchVariable,
+};
+
+static void CheckAttached(void) {
+    CHECK(ImportTable.host == &Table);
+}
+
 // ---- Set-up
 
 void HostAttach(bool attached) {
-    if (!host.table.FetchVariable) {
-        host.table.QueryElements      = HostQueryElements;
-        host.table.InstallElements    = HostInstallElements;
-        host.table.InitializeElements = HostInitializeElements;
-        host.table.UpdateElements     = HostUpdateElements;
-        host.table.GenerateElements   = HostGenerateElements;
-        host.table.DrawElements       = HostDrawElements;
-        host.table.KillElements       = HostKillElements;
-        host.table.InstallMouseAreas  = HostInstallMouseAreas;
-        host.table.AttachMouseAreas   = HostAttachMouseAreas;
-        host.table.DetachMouseAreas   = HostDetachMouseAreas;
-        host.table.SendEvent          = HostSendEvent;
-        host.table.RegisterVariable   = HostRegisterVariable;
-        host.table.FetchVariable      = HostFetchVariable;
-    }
-    ImportTable.host = attached ? &host.table : nullptr;
+    ImportTable.host = attached ? &Table : nullptr;
 }
 
 void HostSetOptions(HostOptions options) {
@@ -346,7 +357,7 @@ void HostBegin(void) {
     host.values[DISPLAY_GATE_A] = host.values[DISPLAY_GATE_B] = 0;
     CallUpdate();
     CallKill();
-    for (int i = 0; i < VARIABLE_COUNT; i++)
+    for (int i = 0; i < REGISTERED_VARIABLES; i++)
         CHECK(host.stored[i] == 0);
 
     RemoveSavedText();
@@ -424,19 +435,19 @@ void CallElementCallback(unsigned index, uint64_t argument) {
 // would keep every text the fuzzer ever tried.
 void SetSavedText(const char *text, size_t length) {
     if (length > MAX_SAVED) length = MAX_SAVED;
-    size_t prefix = strlen(SAVED_NAME "=");
-    memcpy(savedEntry, SAVED_NAME "=", prefix);
+    size_t prefix = strlen(STANDBY_VARIABLE "=");
+    memcpy(savedEntry, STANDBY_VARIABLE "=", prefix);
     memcpy(savedEntry + prefix, text, length);
     savedEntry[prefix + length] = '\0';
     putenv(savedEntry);
 }
 
 void RemoveSavedText(void) {
-    unsetenv(SAVED_NAME);
+    unsetenv(STANDBY_VARIABLE);
 }
 
 const char *SavedText(void) {
-    return getenv(SAVED_NAME);
+    return getenv(STANDBY_VARIABLE);
 }
 
 bool IsFiveDecimalDigits(const char *text, size_t length) {

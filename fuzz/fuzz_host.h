@@ -8,7 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/events.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
@@ -38,10 +41,8 @@ enum Variable {
     EXTENDED_TUNING,
     DISPLAY_GATE_A,
     DISPLAY_GATE_B,
-    VARIABLE_COUNT,
+    REGISTERED_VARIABLES,
 };
-
-const uint64_t ONE_BITS = 0x3FF0000000000000u; // 1.0
 
 // What the host hands out at install and does at each update.
 struct HostOptions {

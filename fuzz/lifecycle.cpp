@@ -63,7 +63,7 @@ static void Step(Input &in) {
         CallModuleDeinit();
         break;
     case SET_VARIABLE: {
-        Variable variable = Variable(in.Byte() % VARIABLE_COUNT);
+        Variable variable = Variable(in.Byte() % REGISTERED_VARIABLES);
         HostSetValue(variable, in.Value());
         break;
     }

@@ -4,9 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "abi/linkage.h"
 #include "host/platform.h"
 #include "host/png.h"
-#include "panel/panel_host.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
@@ -49,14 +49,16 @@ bool OutputIsTerminal(void) {
 
 void PrepareStreams(void) {}
 
-bool ReadEnvironment(const char *name, std::string &value) {
+bool GetEnvironment(const char *name, std::string &value) {
     const char *text = getenv(name);
     if (!text) return false;
     value = text;
     return true;
 }
 
-// WriteEnvironment is the module's own, linked in here: the same setenv.
+void SetEnvironment(const char *name, const char *value) {
+    setenv(name, value, 1);
+}
 
 void RemoveEnvironment(const char *name) {
     unsetenv(name);

@@ -7,7 +7,9 @@
 #include <string.h>
 #include <vector>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
 #include "platform.h"
 #include "simulator.h"
 

@@ -39,8 +39,8 @@ bool OutputIsTerminal(void);
 void PrepareStreams(void);
 
 // The environment as the module's own calls see it.
-bool ReadEnvironment(const char *name, std::string &value); // false when unset
-void WriteEnvironment(const char *name, const char *value);
+bool GetEnvironment(const char *name, std::string &value); // false when unset
+void SetEnvironment(const char *name, const char *value);
 void RemoveEnvironment(const char *name);
 
 #endif

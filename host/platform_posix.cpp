@@ -67,14 +67,14 @@ void PrepareStreams(void) {
         }
 }
 
-bool ReadEnvironment(const char *name, std::string &value) {
+bool GetEnvironment(const char *name, std::string &value) {
     const char *text = getenv(name);
     if (!text) return false;
     value = text;
     return true;
 }
 
-void WriteEnvironment(const char *name, const char *value) {
+void SetEnvironment(const char *name, const char *value) {
     setenv(name, value, 1);
 }
 

@@ -94,7 +94,7 @@ void PrepareStreams(void) {
 
 // The module reads the variable with GetEnvironmentVariableA, which the C
 // runtime's copy of the environment would not reach: use the same calls.
-bool ReadEnvironment(const char *name, std::string &value) {
+bool GetEnvironment(const char *name, std::string &value) {
     char small[256];
     SetLastError(0);
     DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
@@ -112,7 +112,7 @@ bool ReadEnvironment(const char *name, std::string &value) {
     return true;
 }
 
-void WriteEnvironment(const char *name, const char *value) {
+void SetEnvironment(const char *name, const char *value) {
     SetEnvironmentVariableA(name, value);
 }
 

@@ -14,8 +14,7 @@
 #include "platform.h"
 #include "png.h"
 #include "simulator.h"
-
-static const char *const SWAP_VARIABLE = "__ADF_SWAP_FREQ_VALUE__";
+#include "tuner/saved_standby.h"
 
 // ---- numbers
 
@@ -351,7 +350,7 @@ const char *const ScriptHelp =
     "  show             print both readouts and the knob picture\n"
     "  vars             print the variables\n"
     "  env, env set TEXT, env unset\n"
-    "                   print, set or remove __ADF_SWAP_FREQ_VALUE__\n"
+    "                   print, set or remove " STANDBY_VARIABLE "\n"
     "  install, initialize, update, generate V, draw, kill, query\n"
     "                   call that one gauge routine\n"
     "  reload           kill, unload and load the module again, then start it\n"
@@ -391,16 +390,16 @@ static Problem Execute(const Command &c, int scale) {
         ShowVariables();
         break;
     case ENV_SHOW:
-        if (ReadEnvironment(SWAP_VARIABLE, text))
+        if (GetEnvironment(STANDBY_VARIABLE, text))
             PrintLine("env=[%s]", text.c_str());
         else
             PrintLine("env unset");
         break;
     case ENV_SET:
-        WriteEnvironment(SWAP_VARIABLE, c.text.c_str());
+        SetEnvironment(STANDBY_VARIABLE, c.text.c_str());
         break;
     case ENV_UNSET:
-        RemoveEnvironment(SWAP_VARIABLE);
+        RemoveEnvironment(STANDBY_VARIABLE);
         break;
     case INSTALL:
         GaugeInstall(0);

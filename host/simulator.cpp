@@ -4,7 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "panel/panel_host.h"
+#include "abi/events.h"
+#include "abi/variables.h"
 
 enum : uint64_t {
     BITS_ZERO = 0,
@@ -96,13 +97,13 @@ void ToggleExtended(void) {
 
 // The simulator's own active frequency, digit by digit; steps follow the
 // same rules as the gauge's standby tuning.
-struct Digits {
+struct ActiveDigits {
     int thousands, hundreds, tens, ones, tenths;
 };
 
 enum Group { HUNDREDS, TENS, ONES };
 
-static void StepUp(Digits &d, Group group, bool extended) {
+static void StepUp(ActiveDigits &d, Group group, bool extended) {
     switch (group) {
     case HUNDREDS:
         d.hundreds++;
@@ -129,7 +130,7 @@ static void StepUp(Digits &d, Group group, bool extended) {
     }
 }
 
-static void StepDown(Digits &d, Group group, bool extended) {
+static void StepDown(ActiveDigits &d, Group group, bool extended) {
     switch (group) {
     case HUNDREDS:
         d.hundreds--;
@@ -161,7 +162,7 @@ static int Nibble(uint64_t word, int shift) {
 }
 
 // The digits back into active, and into extension when it is to change.
-static void WriteActive(const Digits &d, bool extension) {
+static void WriteActive(const ActiveDigits &d, bool extension) {
     Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
     if (extension) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
 }
@@ -169,7 +170,7 @@ static void WriteActive(const Digits &d, bool extension) {
 static void StepActive(Group group, bool up) {
     bool extended = IsExtended();
     uint64_t a = Active().value, e = Extension().value;
-    Digits d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
+    ActiveDigits d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
     if (up)
         StepUp(d, group, extended);
     else
@@ -178,7 +179,7 @@ static void StepActive(Group group, bool up) {
 }
 
 void TuneActive(uint32_t tenths) {
-    Digits d = {
+    ActiveDigits d = {
         .thousands = int(tenths / 10000),
         .hundreds  = int(tenths / 1000 % 10),
         .tens      = int(tenths / 100 % 10),

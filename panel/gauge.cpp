@@ -1,14 +1,17 @@
 #include "layout.h"
 
+#include "../tuner/host_calls.h"
 #include "../tuner/tuner.h"
 
-static PanelElement *Background(void) {
+// FaceplatePicture, reached as the host reaches it: the first entry of the
+// element list that GaugeHeader names.
+static PanelElement *FirstElement(void) {
     return GaugeHeader.elements[0];
 }
 
 static uint32_t PANEL_API GaugeQuery(void) {
     PanelHost *host = Host();
-    return host ? host->QueryElements(Background()) : 0;
+    return host ? host->QueryElements(FirstElement()) : 0;
 }
 
 // The mouse areas are handed the second word of the picture that the host
@@ -21,7 +24,7 @@ static void *PictureAddress(void) {
 static void PANEL_API GaugeInstall(uint32_t value) {
     PanelHost *host = Host();
     if (!host) return;
-    host->InstallElements(Background(), value);
+    host->InstallElements(FirstElement(), value);
     host->RegisterVariable(&ActiveFrequency);
     host->RegisterVariable(&KnobState);
     host->RegisterVariable(&ActiveExtension);
@@ -34,24 +37,24 @@ static void PANEL_API GaugeInstall(uint32_t value) {
 
 static void PANEL_API GaugeInitialize(void) {
     RestoreStandby();
-    if (PanelHost *host = Host()) host->InitializeElements(Background());
+    if (PanelHost *host = Host()) host->InitializeElements(FirstElement());
 }
 
 // Saves first, on every update; the readouts then see the gates fetched here
 // at their next refresh.
 static void PANEL_API GaugeUpdate(void) {
     SaveStandby();
-    if (PanelHost *host = Host()) host->UpdateElements(Background());
+    if (PanelHost *host = Host()) host->UpdateElements(FirstElement());
     FetchVariable(DisplayGateA);
     FetchVariable(DisplayGateB);
 }
 
 static void PANEL_API GaugeGenerate(uint32_t value) {
-    if (PanelHost *host = Host()) host->GenerateElements(Background(), value);
+    if (PanelHost *host = Host()) host->GenerateElements(FirstElement(), value);
 }
 
 static void PANEL_API GaugeDraw(void) {
-    if (PanelHost *host = Host()) host->DrawElements(Background());
+    if (PanelHost *host = Host()) host->DrawElements(FirstElement());
 }
 
 static void PANEL_API GaugeKill(void) {
@@ -59,7 +62,7 @@ static void PANEL_API GaugeKill(void) {
     PanelHost *host = Host();
     if (!host) return;
     host->DetachMouseAreas(MouseAreaList, &GaugeHeader);
-    host->KillElements(Background());
+    host->KillElements(FirstElement());
 }
 
 static void PANEL_API ModuleInit(void) {}

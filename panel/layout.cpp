@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "../tuner/host_calls.h"
 #include "../tuner/tuner.h"
 
 enum : int32_t {

@@ -4,8 +4,9 @@
 #ifndef PANEL_LAYOUT_H
 #define PANEL_LAYOUT_H
 
-#include "host.h"
-#include "panel_host.h"
+#include "../abi/elements.h"
+#include "../abi/linkage.h"
+#include "../abi/mouse_areas.h"
 
 extern "C" {
 PANEL_EXPORT extern LinkageRecord Linkage;

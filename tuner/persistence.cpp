@@ -1,4 +1,5 @@
 #include "environment.h"
+#include "saved_standby.h"
 #include "text.h"
 #include "tuner.h"
 

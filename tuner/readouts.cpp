@@ -1,4 +1,5 @@
 #include "bcd.h"
+#include "host_calls.h"
 #include "text.h"
 #include "tuner.h"
 

@@ -1,3 +1,4 @@
+#include "host_calls.h"
 #include "tuner.h"
 
 StandbyDigits StandbyRegister = {.thousands = 0, .hundreds = 2, .tens = 0, .ones = 0, .tenths = 0};

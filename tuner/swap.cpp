@@ -1,4 +1,5 @@
 #include "bcd.h"
+#include "host_calls.h"
 #include "tuner.h"
 
 // Built by addition without masking: a digit outside 0 to 9 spills into

@@ -4,7 +4,9 @@
 #ifndef TUNER_H
 #define TUNER_H
 
-#include "../panel/host.h"
+#include <stdint.h>
+
+#include "../abi/calling_convention.h"
 
 // Five signed digits; readers never assume 0 to 9.
 struct StandbyDigits {
@@ -38,8 +40,7 @@ double PANEL_API StandbyReadoutCallback(double);
 char *ActiveReadoutBuffer(void);
 char *StandbyReadoutBuffer(void);
 
-#define STANDBY_VARIABLE "__ADF_SWAP_FREQ_VALUE__"
-
+// The standby digits into and out of the process environment.
 void RestoreStandby(void);
 void SaveStandby(void);
 

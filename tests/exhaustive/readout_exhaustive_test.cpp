@@ -45,7 +45,7 @@ Text ActiveRule(bool extended, uint32_t frequency, uint32_t extension) {
 
 // Standard raises a hundreds digit below 2 to 2; Extended with a thousands
 // digit other than 0 lowers one above 6 to 6; both stay in the register.
-Text StandbyRule(bool extended, Digits &r) {
+Text StandbyRule(bool extended, RegisterDigits &r) {
     Text text;
     if (!extended) {
         if (r.hundreds < 2) r.hundreds = 2;
@@ -71,6 +71,8 @@ uint32_t PANEL_API Fetch(PanelVariable *variable) {
     memcpy(&variable->value, &hostValues[variable->id & 1023], sizeof(uint64_t));
     return 1;
 }
+
+PanelHost FetchOnlyHost = {.FetchVariable = Fetch};
 
 void SetNumber(int32_t id, double number) {
     memcpy(&hostValues[id], &number, sizeof number);
@@ -101,8 +103,7 @@ struct Buffer {
 class ExhaustiveReadout : public testing::Test {
   protected:
     void SetUp() override {
-        table.FetchVariable = Fetch;
-        ImportTable.host    = &table;
+        ImportTable.host = &FetchOnlyHost;
         memset(hostValues, 0, sizeof hostValues);
         DisplayGateA.value.number = DisplayGateB.value.number = 1.0;
         ActiveReadoutText.buffer                              = active.text;
@@ -141,14 +142,14 @@ class ExhaustiveReadout : public testing::Test {
                           << Shown(active) << "], the rule [" << rule.c << "]";
     }
 
-    void Standby(bool extended, Digits digits) {
+    void Standby(bool extended, RegisterDigits digits) {
         SetRegister(digits);
         standby.Fill();
-        double argument   = Argument();
-        double result     = StandbyReadoutCallback(argument);
-        Digits corrected  = digits;
-        Text rule         = StandbyRule(extended, corrected);
-        const char *fault = standby.Fault(rule);
+        double argument          = Argument();
+        double result            = StandbyReadoutCallback(argument);
+        RegisterDigits corrected = digits;
+        Text rule                = StandbyRule(extended, corrected);
+        const char *fault        = standby.Fault(rule);
         if (!fault && !(Register() == corrected)) fault = "the register left otherwise";
         if (!fault && !Same(result, argument)) fault = "a result other than the argument";
         if (Count(fault))
@@ -177,7 +178,6 @@ class ExhaustiveReadout : public testing::Test {
         return shown;
     }
 
-    PanelHost table = {};
     Buffer active, standby;
     uint64_t calls   = 0;
     long checked     = 0;
@@ -209,16 +209,16 @@ TEST_F(ExhaustiveReadout, EveryLowPartOfTheActiveExtension) {
 }
 
 TEST_F(ExhaustiveReadout, EveryValueOfEveryStandbyDigit) {
-    const Digits bases[] = {
+    const RegisterDigits bases[] = {
         {0, 2, 0, 0, 0}, {1, 6, 9, 9, 9}, {1, 0, 5, 5, 5}, {-1, 12, -3, 127, -128}};
     for (bool extended : {false, true}) {
         SetNumber(VAR_EXTENDED_TUNING, extended ? 1.0 : 0.0);
-        for (const Digits &base : bases)
+        for (const RegisterDigits &base : bases)
             for (int digit = 0; digit < 5; digit++)
                 for (int value = -128; value <= 127; value++) {
-                    Digits d       = base;
-                    int *fields[]  = {&d.thousands, &d.hundreds, &d.tens, &d.ones, &d.tenths};
-                    *fields[digit] = value;
+                    RegisterDigits d = base;
+                    int *fields[]    = {&d.thousands, &d.hundreds, &d.tens, &d.ones, &d.tenths};
+                    *fields[digit]   = value;
                     Standby(extended, d);
                 }
     }

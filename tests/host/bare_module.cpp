@@ -1,6 +1,6 @@
 // A shared library that is no gauge module: it exports no Linkage, or with
 // WITH_LINKAGE a Linkage but no ImportTable. gauge-host must refuse it.
-#include "panel/panel_host.h"
+#include "abi/linkage.h"
 
 extern "C" {
 #if defined(WITH_LINKAGE)

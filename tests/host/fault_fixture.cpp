@@ -1,11 +1,14 @@
 // A tiny gauge module that breaks one of the host's rules on request, for
-// gauge-host's fault tests. It is built from the host records alone. It
-// takes its order from __ADF_SWAP_FREQ_VALUE__, the variable that
-// gauge-host's `env set` writes, at the moment the rule is at stake; with
-// no order it behaves.
+// gauge-host's fault tests. It is built from the binary interface alone. It
+// takes its order from the saved standby variable, which gauge-host's
+// `env set` writes, at the moment the rule is at stake; with no order it
+// behaves.
 #include <string.h>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
+#include "tuner/saved_standby.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -21,10 +24,10 @@ PANEL_EXPORT extern ImportRecord ImportTable;
 static bool Ordered(const char *fault) {
     char order[32] = "";
 #if defined(_WIN32)
-    DWORD n = GetEnvironmentVariableA("__ADF_SWAP_FREQ_VALUE__", order, sizeof order);
+    DWORD n = GetEnvironmentVariableA(STANDBY_VARIABLE, order, sizeof order);
     if (n >= sizeof order) return false;
 #else
-    const char *text = getenv("__ADF_SWAP_FREQ_VALUE__");
+    const char *text = getenv(STANDBY_VARIABLE);
     if (!text || strlen(text) >= sizeof order) return false;
     strcpy(order, text);
 #endif

@@ -3,10 +3,9 @@
 #   check_module_file.sh elf NM FILE       the native shared object
 #   check_module_file.sh pe OBJDUMP FILE   the Windows .gau
 # Both export exactly Linkage and ImportTable. The .gau is a 32-bit i386
-# DLL, imports only the system's own DLLs, DisableThreadLibraryCalls among
-# them, and holds the three bitmaps as BITMAP resources 4096, 8192 and 8195
-# and its version as VERSIONINFO 1; it carries no unwind tables and no
-# compiler identification.
+# DLL, imports only the system's own DLLs, and holds the three bitmaps as
+# BITMAP resources 4096, 8192 and 8195 and its version as VERSIONINFO 1; it
+# carries no unwind tables and no compiler identification.
 set -eu
 kind=$1 tool=$2 file=$3
 status=0
@@ -33,9 +32,6 @@ pe)
         "ImportTable Linkage"
     expect imports "$(echo "$dump" | awk '/DLL Name:/ { print $3 }' | words)" \
         "KERNEL32.dll msvcrt.dll"
-    # The library entry turns off the thread notifications.
-    expect "DisableThreadLibraryCalls imported" \
-        "$(echo "$dump" | awk '$3 == "DisableThreadLibraryCalls"' | wc -l | tr -d ' ')" 1
     # Nothing unwinds through the module, and no compiler signs it.
     expect "unwind tables" "$("$tool" -h "$file" | grep -c '\.eh_fram' || true)" 0
     expect "compiler identification" "$(grep -c -a 'GCC: (' "$file" || true)" 0

@@ -10,7 +10,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/adf-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 copy=$work/another/folder/TALVERN_ADF_Tuner
 mkdir -p "$copy"
-for part in CMakeLists.txt CMakePresets.json cmake tuner panel resources; do
+for part in CMakeLists.txt CMakePresets.json cmake abi tuner panel resources; do
     cp -R "$source/$part" "$copy/"
 done
 cd "$copy"

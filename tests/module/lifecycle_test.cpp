@@ -161,9 +161,9 @@ TEST(Lifecycle, KillThenInstallAgainKeepsTheRegister) {
     EXPECT_EQ(SavedText(), "12345");
     SetSavedText("13579"); // other code of the process
     g.install(0);
-    EXPECT_EQ(Register(), (Digits{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 2, 3, 4, 5}));
     g.initialize();
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 7, 9}));
 }
 
 TEST(Lifecycle, ModuleInitAndDeinitDoNothing) {
@@ -177,7 +177,7 @@ TEST(Lifecycle, ModuleInitAndDeinitDoNothing) {
         Linkage.init();
     }
     EXPECT_EQ(host.Take(), Calls{});
-    EXPECT_EQ(Register(), (Digits{1, 2, 3, 4, 5}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 2, 3, 4, 5}));
     EXPECT_EQ(SavedText(), "13579");
 }
 
@@ -200,7 +200,7 @@ TEST(Lifecycle, RoutinesBeforeTheHostTableCallNothing) {
     EXPECT_EQ(g.query(), 0u);
     g.install(0);
     g.initialize();
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 7, 9}));
     g.update();
     g.generate(0);
     g.draw();
@@ -217,7 +217,7 @@ TEST(Lifecycle, RoutinesBeforeTheHostTableCallNothing) {
     EXPECT_EQ(host.Take(), Calls{});
     // The swap took the active value last stored, 246; the standby rows'
     // up and down clicks undid each other.
-    EXPECT_EQ(Register(), (Digits{1, 2, 4, 6, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 2, 4, 6, 9}));
     EXPECT_STREQ(active, " 246  ");
     EXPECT_STREQ(standby, " 246  ");
     EXPECT_EQ(SavedText(), "12469");

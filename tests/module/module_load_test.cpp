@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_host.h"
+#include "abi/elements.h"
+#include "abi/events.h"
+#include "abi/linkage.h"
+#include "abi/mouse_areas.h"
+#include "tuner/saved_standby.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -20,8 +24,6 @@
 #endif
 
 namespace {
-
-const char *const SAVED_VARIABLE = "__ADF_SWAP_FREQ_VALUE__";
 
 #ifdef _WIN32
 void *Open(const char *path) {
@@ -40,12 +42,12 @@ std::string LoadError() {
 std::optional<std::string> SavedText() {
     char text[64];
     SetLastError(0);
-    DWORD length = GetEnvironmentVariableA(SAVED_VARIABLE, text, sizeof text);
+    DWORD length = GetEnvironmentVariableA(STANDBY_VARIABLE, text, sizeof text);
     if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     return std::string(text, length < sizeof text ? length : 0);
 }
 void UnsetSavedText() {
-    SetEnvironmentVariableA(SAVED_VARIABLE, nullptr);
+    SetEnvironmentVariableA(STANDBY_VARIABLE, nullptr);
 }
 
 bool WritableByte(const void *address) {
@@ -70,12 +72,12 @@ std::string LoadError() {
 }
 
 std::optional<std::string> SavedText() {
-    const char *text = getenv(SAVED_VARIABLE);
+    const char *text = getenv(STANDBY_VARIABLE);
     if (!text) return std::nullopt;
     return text;
 }
 void UnsetSavedText() {
-    unsetenv(SAVED_VARIABLE);
+    unsetenv(STANDBY_VARIABLE);
 }
 
 // By the process's memory map: "start-end perms ..." a line.
@@ -110,10 +112,6 @@ struct {
     MouseArea *areas;
 } host;
 
-void SetNumber(int32_t id, double value) {
-    memcpy(&host.bits[id], &value, sizeof value);
-}
-
 PanelElement *Child(PanelElement *faceplate, int i) {
     return faceplate->children[i];
 }
@@ -142,8 +140,8 @@ void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *, void *) {
 }
 void PANEL_API MouseAreas(MouseArea *, GaugeRecord *) {}
 uint32_t PANEL_API SendEvent(uint32_t event, uint32_t parameter) {
-    if (event == 0x100B2) host.bits[16] = parameter;
-    if (event == 0x101FF) host.bits[18] = parameter;
+    if (event == EVENT_SET_ACTIVE_FREQUENCY) host.bits[VAR_ACTIVE_FREQUENCY] = parameter;
+    if (event == EVENT_SET_ACTIVE_EXTENSION) host.bits[VAR_ACTIVE_EXTENSION] = parameter;
     return 1;
 }
 uint32_t PANEL_API RegisterVariable(PanelVariable *) {
@@ -154,23 +152,21 @@ uint32_t PANEL_API FetchVariable(PanelVariable *variable) {
     return 1;
 }
 
-PanelHost HostTable() {
-    PanelHost table{};
-    table.QueryElements      = QueryElements;
-    table.InstallElements    = InstallElements;
-    table.InitializeElements = Element;
-    table.UpdateElements     = UpdateElements;
-    table.GenerateElements   = ElementValue;
-    table.DrawElements       = Element;
-    table.KillElements       = Element;
-    table.InstallMouseAreas  = InstallMouseAreas;
-    table.AttachMouseAreas   = MouseAreas;
-    table.DetachMouseAreas   = MouseAreas;
-    table.SendEvent          = SendEvent;
-    table.RegisterVariable   = RegisterVariable;
-    table.FetchVariable      = FetchVariable;
-    return table;
-}
+PanelHost Table = {
+    .QueryElements      = QueryElements,
+    .InstallElements    = InstallElements,
+    .InitializeElements = Element,
+    .UpdateElements     = UpdateElements,
+    .GenerateElements   = ElementValue,
+    .DrawElements       = Element,
+    .KillElements       = Element,
+    .InstallMouseAreas  = InstallMouseAreas,
+    .AttachMouseAreas   = MouseAreas,
+    .DetachMouseAreas   = MouseAreas,
+    .SendEvent          = SendEvent,
+    .RegisterVariable   = RegisterVariable,
+    .FetchVariable      = FetchVariable,
+};
 
 // One loaded copy of the module, with its host table written in.
 struct Module {
@@ -189,11 +185,11 @@ struct Module {
     }
     bool Loaded() const { return linkage && imports; }
     GaugeRecord &Gauge() { return *linkage->gauges[0]; }
-    PanelElement &Faceplate() { return *Gauge().elements[0]; }
+    PanelElement &FaceplatePicture() { return *Gauge().elements[0]; }
 
     // The host's part of start-up: its table, then install and initialize.
     void Start() {
-        imports->host = &table;
+        imports->host = &Table;
         Gauge().install(0);
         Gauge().initialize();
     }
@@ -203,9 +199,9 @@ struct Module {
         Gauge().update();
     }
     void Click(int x, int y, int times = 1) {
-        for (MouseArea *area = host.areas; area->kind != 0; area++) {
-            if (area->kind == 2 && x >= area->x && x < area->x + area->width && y >= area->y &&
-                y < area->y + area->height) {
+        for (MouseArea *area = host.areas; area->kind != AREA_END; area++) {
+            if (area->kind == AREA_CLICK && x >= area->x && x < area->x + area->width &&
+                y >= area->y && y < area->y + area->height) {
                 while (times--)
                     area->routine(0, 0);
                 return;
@@ -217,16 +213,15 @@ struct Module {
     void *handle           = nullptr;
     LinkageRecord *linkage = nullptr;
     ImportRecord *imports  = nullptr;
-    PanelHost table        = HostTable();
 };
 
 // As loaded: the host's fields empty, ImportTable waiting for its table.
 void ExpectFresh(Module &m) {
     EXPECT_EQ(m.imports->tableId, 0x0Fu);
     EXPECT_EQ(m.imports->host, nullptr);
-    EXPECT_EQ(m.Faceplate().picture, nullptr);
-    EXPECT_EQ(Child(&m.Faceplate(), 1)->buffer, nullptr);
-    EXPECT_EQ(Child(&m.Faceplate(), 2)->buffer, nullptr);
+    EXPECT_EQ(m.FaceplatePicture().picture, nullptr);
+    EXPECT_EQ(Child(&m.FaceplatePicture(), 1)->buffer, nullptr);
+    EXPECT_EQ(Child(&m.FaceplatePicture(), 2)->buffer, nullptr);
 }
 
 const int HUNDREDS_UP[2] = {160, 20}, TENS_UP[2] = {185, 20}, ONES_UP[2] = {200, 20};
@@ -237,11 +232,11 @@ const int FRQ[2] = {130, 58};
 TEST(ModuleLoad, StandbyDigitsSurviveUnloadingAndLoading) {
     UnsetSavedText();
     memset(&host, 0, sizeof host);
-    SetNumber(740, 1.0);
-    SetNumber(364, 1.0);
-    SetNumber(17, 1.0); // Extended, so that all five digits count
-    host.bits[16] = 0x357;
-    host.bits[18] = 0x009;
+    host.bits[VAR_DISPLAY_GATE_A]   = ONE_BITS;
+    host.bits[VAR_DISPLAY_GATE_B]   = ONE_BITS;
+    host.bits[VAR_EXTENDED_TUNING]  = ONE_BITS; // Extended, so that all five digits count
+    host.bits[VAR_ACTIVE_FREQUENCY] = 0x357;
+    host.bits[VAR_ACTIVE_EXTENSION] = 0x009;
     {
         Module m;
         ASSERT_TRUE(m.Loaded());
@@ -334,7 +329,7 @@ std::vector<Record> HandedRecords(Module &m) {
         {"mouse areas", host.areas,
          ListSize<MouseArea>(host.areas, [](const MouseArea &a) { return a.kind == AREA_END; })},
     };
-    AddElement(records, &m.Faceplate(), "element 0");
+    AddElement(records, &m.FaceplatePicture(), "element 0");
     return records;
 }
 

@@ -338,7 +338,7 @@ TEST(EventRoutines, SendOneEventEach) {
             EXPECT_EQ(c.routine(argument, argument), 0u) << Name(c.routine);
             EXPECT_EQ(host.Take(), std::vector<std::string>{"SendEvent " + Hex(c.event) + " 0x0"})
                 << Name(c.routine);
-            EXPECT_EQ(Register(), (Digits{1, 2, 3, 4, 5})) << Name(c.routine);
+            EXPECT_EQ(Register(), (RegisterDigits{1, 2, 3, 4, 5})) << Name(c.routine);
             EXPECT_EQ(KnobState.value.word, 0u) << Name(c.routine);
         }
     }

@@ -74,6 +74,22 @@ uint32_t PANEL_API HostFetchVariable(PanelVariable *variable) {
     return 1;
 }
 
+PanelHost Table = {
+    .QueryElements      = HostQueryElements,
+    .InstallElements    = HostInstallElements,
+    .InitializeElements = HostInitializeElements,
+    .UpdateElements     = HostUpdateElements,
+    .GenerateElements   = HostGenerateElements,
+    .DrawElements       = HostDrawElements,
+    .KillElements       = HostKillElements,
+    .InstallMouseAreas  = HostInstallMouseAreas,
+    .AttachMouseAreas   = HostAttachMouseAreas,
+    .DetachMouseAreas   = HostDetachMouseAreas,
+    .SendEvent          = HostSendEvent,
+    .RegisterVariable   = HostRegisterVariable,
+    .FetchVariable      = HostFetchVariable,
+};
+
 } // namespace
 
 std::string Hex(uint64_t value) {
@@ -92,23 +108,10 @@ std::string RecordName(const void *record) {
     return "?";
 }
 
-TestHost::TestHost() : table{} {
-    table.QueryElements      = HostQueryElements;
-    table.InstallElements    = HostInstallElements;
-    table.InitializeElements = HostInitializeElements;
-    table.UpdateElements     = HostUpdateElements;
-    table.GenerateElements   = HostGenerateElements;
-    table.DrawElements       = HostDrawElements;
-    table.KillElements       = HostKillElements;
-    table.InstallMouseAreas  = HostInstallMouseAreas;
-    table.AttachMouseAreas   = HostAttachMouseAreas;
-    table.DetachMouseAreas   = HostDetachMouseAreas;
-    table.SendEvent          = HostSendEvent;
-    table.RegisterVariable   = HostRegisterVariable;
-    table.FetchVariable      = HostFetchVariable;
-    current                  = this;
+TestHost::TestHost() {
+    current = this;
     Reset();
-    ImportTable.host = &table;
+    ImportTable.host = &Table;
 }
 
 TestHost::~TestHost() {
@@ -142,8 +145,8 @@ void TestHost::SetNumber(int32_t id, double number) {
 }
 
 void TestHost::PowerDisplay(bool on) {
-    SetNumber(VAR_DISPLAY_GATE_A, on ? 1.0 : 0.0);
-    SetNumber(VAR_DISPLAY_GATE_B, on ? 1.0 : 0.0);
+    SetBits(VAR_DISPLAY_GATE_A, on ? ONE_BITS : 0);
+    SetBits(VAR_DISPLAY_GATE_B, on ? ONE_BITS : 0);
     HostFetchVariable(&DisplayGateA);
     HostFetchVariable(&DisplayGateB);
     calls.clear();
@@ -155,17 +158,17 @@ std::vector<std::string> TestHost::Take() {
     return taken;
 }
 
-Digits Register() {
+RegisterDigits Register() {
     const StandbyDigits &r = StandbyRegister;
     return {r.thousands, r.hundreds, r.tens, r.ones, r.tenths};
 }
 
-void SetRegister(Digits d) {
+void SetRegister(RegisterDigits d) {
     StandbyRegister = {int8_t(d.thousands), int8_t(d.hundreds), int8_t(d.tens), int8_t(d.ones),
                        int8_t(d.tenths)};
 }
 
-std::ostream &operator<<(std::ostream &out, const Digits &d) {
+std::ostream &operator<<(std::ostream &out, const RegisterDigits &d) {
     return out << "(" << d.thousands << ", " << d.hundreds << ", " << d.tens << ", " << d.ones
                << ", " << d.tenths << ")";
 }

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "abi/events.h"
 #include "panel/layout.h"
+#include "tuner/host_calls.h"
+#include "tuner/saved_standby.h"
 #include "tuner/tuner.h"
 
 struct TestHost {
@@ -41,7 +44,6 @@ struct TestHost {
     // Runs after each call is recorded, with its text; a test can append
     // what it sees at that moment.
     std::function<void(std::string &call)> onCall;
-    PanelHost table;
 };
 
 // The record name of an element or list the host was handed, for messages.
@@ -51,13 +53,13 @@ std::string RecordName(const void *record);
 std::string Hex(uint64_t value);
 
 // Standby register as a tuple-like value, for comparisons and messages.
-struct Digits {
+struct RegisterDigits {
     int thousands, hundreds, tens, ones, tenths;
-    bool operator==(const Digits &) const = default;
+    bool operator==(const RegisterDigits &) const = default;
 };
-Digits Register();
-void SetRegister(Digits digits);
-std::ostream &operator<<(std::ostream &, const Digits &);
+RegisterDigits Register();
+void SetRegister(RegisterDigits digits);
+std::ostream &operator<<(std::ostream &, const RegisterDigits &);
 
 // The saved text in the process environment, through the platform's own
 // calls (GetEnvironmentVariableA and SetEnvironmentVariableA on Windows).

@@ -7,7 +7,7 @@
 
 TEST(Persistence, SaveWritesOneCharacterPerDigitInRegisterOrder) {
     struct {
-        Digits digits;
+        RegisterDigits digits;
         const char *text;
     } cases[] = {
         {{0, 2, 0, 0, 0}, "02000"},
@@ -15,7 +15,7 @@ TEST(Persistence, SaveWritesOneCharacterPerDigitInRegisterOrder) {
         {{1, 2, 3, 4, 5}, "12345"},
         {{0, 0, 0, 0, 0}, "00000"},
         {{9, 9, 9, 9, 9}, "99999"},
-        // Digits outside 0 to 9 are written as '-', which the restore refuses.
+        // RegisterDigits outside 0 to 9 are written as '-', which the restore refuses.
         {{0, 2, 0, 12, 0}, "020-0"},
         {{10, 2, 0, 0, 0}, "-2000"},
         {{-1, 2, 0, 0, -1}, "-200-"},
@@ -48,7 +48,7 @@ TEST(Persistence, SavedTextIsFiveCharactersForEveryDigitValue) {
 TEST(Persistence, RestoreTakesExactlyFiveDecimalDigits) {
     struct {
         const char *text;
-        Digits digits;
+        RegisterDigits digits;
     } cases[] = {
         {"12345", {1, 2, 3, 4, 5}}, {"02000", {0, 2, 0, 0, 0}}, {"16999", {1, 6, 9, 9, 9}},
         {"00000", {0, 0, 0, 0, 0}}, {"99999", {9, 9, 9, 9, 9}}, {"90909", {9, 0, 9, 0, 9}},
@@ -90,7 +90,8 @@ TEST(Persistence, RestoreRefusesEveryOtherValue) {
         SetRegister({3, 4, 5, 6, 7});
         SetSavedText(text);
         RestoreStandby();
-        EXPECT_EQ(Register(), (Digits{3, 4, 5, 6, 7})) << (text ? "\"" + *text + "\"" : "unset");
+        EXPECT_EQ(Register(), (RegisterDigits{3, 4, 5, 6, 7}))
+            << (text ? "\"" + *text + "\"" : "unset");
     }
 }
 
@@ -103,11 +104,11 @@ TEST(Persistence, RoundTripThroughTheEnvironment) {
     EXPECT_EQ(SavedText(), "16999") << "a missing variable is created";
     SetRegister({0, 2, 0, 0, 0});
     RestoreStandby();
-    EXPECT_EQ(Register(), (Digits{1, 6, 9, 9, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 6, 9, 9, 9}));
 
     SetSavedText("13579");
     RestoreStandby();
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 7, 9}));
 
     for (const char *other : {"", "98765", "something else"}) {
         SetSavedText(other);
@@ -120,5 +121,5 @@ TEST(Persistence, RoundTripThroughTheEnvironment) {
     SaveStandby();
     SetRegister({3, 4, 5, 6, 7});
     RestoreStandby();
-    EXPECT_EQ(Register(), (Digits{3, 4, 5, 6, 7}));
+    EXPECT_EQ(Register(), (RegisterDigits{3, 4, 5, 6, 7}));
 }

@@ -62,7 +62,7 @@ class Readout : public testing::Test {
         return active.Text();
     }
 
-    std::string Standby(double mode, Digits digits) {
+    std::string Standby(double mode, RegisterDigits digits) {
         host.SetNumber(VAR_EXTENDED_TUNING, mode);
         SetRegister(digits);
         standby.Fill('x');
@@ -112,9 +112,9 @@ TEST_F(Readout, ActiveTexts) {
 TEST_F(Readout, StandbyTextsAndCorrections) {
     struct {
         double mode;
-        Digits before;
+        RegisterDigits before;
         const char *text;
-        Digits after;
+        RegisterDigits after;
     } cases[] = {
         {STANDARD, {0, 3, 4, 5, 0}, " 345  ", {0, 3, 4, 5, 0}},
         {STANDARD, {1, 5, 0, 0, 5}, " 500  ", {1, 5, 0, 0, 5}},
@@ -197,7 +197,7 @@ TEST_F(Readout, DisplayGate) {
         EXPECT_EQ(activeText, "      ") << gates;
         EXPECT_EQ(standbyText, "      ") << gates;
         EXPECT_EQ(host.Take(), std::vector<std::string>{}) << gates;
-        EXPECT_EQ(Register(), (Digits{1, 0, 5, 0, 7})) << gates;
+        EXPECT_EQ(Register(), (RegisterDigits{1, 0, 5, 0, 7})) << gates;
         EXPECT_EQ(ActiveFrequency.value.word, 0u) << gates;
         EXPECT_EQ(BitsOf(ExtendedTuning.value.number), 0u) << gates;
     }
@@ -207,14 +207,14 @@ TEST_F(Readout, DisplayGate) {
 // corrected digit, the swap sends it and the save writes it.
 TEST_F(Readout, CorrectionsPersist) {
     Standby(STANDARD, {1, 0, 5, 0, 7});
-    EXPECT_EQ(Register(), (Digits{1, 2, 5, 0, 7}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 2, 5, 0, 7}));
     host.SetNumber(VAR_EXTENDED_TUNING, EXTENDED);
     StandbyReadoutCallback(0.0);
     EXPECT_EQ(standby.Text(), "1250.7");
     SaveStandby();
     EXPECT_EQ(SavedText(), "12507");
     StandbyHundredsUp(0, 0);
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 0, 7}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 0, 7}));
 
     Standby(EXTENDED, {1, 8, 4, 5, 5});
     host.Take();
@@ -253,7 +253,7 @@ TEST_F(Readout, ReturnTheArgumentUnchanged) {
         bool shown;
         double mode;
         uint32_t extension;
-        Digits standby;
+        RegisterDigits standby;
     } paths[] = {
         {false, STANDARD, 0, {0, 2, 0, 0, 0}},
         {true, STANDARD, 0, {0, 1, 0, 0, 0}},

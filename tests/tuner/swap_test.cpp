@@ -26,10 +26,10 @@ TEST(Swap, EventsAndRegisterInBothModes) {
     struct {
         const char *what;
         double mode; // as last fetched by a readout
-        Digits before;
+        RegisterDigits before;
         uint32_t frequency, extension; // the host's active values
         Calls calls;
-        Digits after;
+        RegisterDigits after;
     } cases[] = {
         {"Standard",
          STANDARD,
@@ -170,7 +170,7 @@ TEST(Swap, ModeIsTheOneLastFetched) {
     SetRegister({1, 2, 3, 4, 5});
     SwapFrequencies(0, 0);
     EXPECT_EQ(host.Take(), (Calls{FETCH_FREQUENCY, SetFrequency(0x234)}));
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 7, 5}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 7, 5}));
 
     host.SetNumber(VAR_EXTENDED_TUNING, STANDARD);
     ExtendedTuning.value.number = EXTENDED;
@@ -178,7 +178,7 @@ TEST(Swap, ModeIsTheOneLastFetched) {
     SwapFrequencies(0, 0);
     EXPECT_EQ(host.Take(),
               (Calls{FETCH_FREQUENCY, FETCH_EXTENSION, SetFrequency(0x234), SetExtension(0x105)}));
-    EXPECT_EQ(Register(), (Digits{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 3, 5, 7, 9}));
 }
 
 // The old values are copied before the events, which this host applies at
@@ -187,9 +187,9 @@ TEST(Swap, ModeIsTheOneLastFetched) {
 TEST(Swap, TwoSwapsExchangeBack) {
     struct {
         double mode;
-        Digits standby;
+        RegisterDigits standby;
         uint32_t frequency, extension;
-        Digits swapped;
+        RegisterDigits swapped;
     } cases[] = {
         {EXTENDED, {1, 2, 3, 4, 5}, 0x357, 0x009, {0, 3, 5, 7, 9}},
         {STANDARD, {0, 9, 8, 7, 0}, 0x234, 0x000, {0, 2, 3, 4, 0}},
@@ -234,6 +234,6 @@ TEST(Swap, IgnoresArgumentsAndDisplayGates) {
         EXPECT_EQ(host.Take(), (Calls{FETCH_FREQUENCY, FETCH_EXTENSION, SetFrequency(0x234),
                                       SetExtension(0x105)}))
             << "display " << (shown ? "on" : "off");
-        EXPECT_EQ(Register(), (Digits{0, 3, 5, 7, 9}));
+        EXPECT_EQ(Register(), (RegisterDigits{0, 3, 5, 7, 9}));
     }
 }

@@ -31,10 +31,10 @@ void SetMode(double value) {
 }
 
 struct Rule {
-    Digits before;
+    RegisterDigits before;
     Routine routine;
     double mode;
-    Digits after;
+    RegisterDigits after;
 };
 
 void CheckRules(std::initializer_list<Rule> rules) {
@@ -167,7 +167,7 @@ TEST(Tuning, SuccessiveClicksWalkTheWholeRange) {
     struct Walk {
         Routine routine;
         double mode;
-        std::vector<Digits> registers; // the first is the start
+        std::vector<RegisterDigits> registers; // the first is the start
     } walks[] = {
         {StandbyHundredsUp,
          STANDARD,
@@ -244,7 +244,8 @@ TEST(Tuning, ModeComesFromTheLastFetchedValue) {
         EXPECT_EQ(CurrentTuningMode(), c.mode) << c.value;
         SetRegister({0, 9, 0, 0, 0});
         StandbyHundredsUp(0, 0);
-        Digits after = c.mode == Standard ? Digits{0, 2, 0, 0, 0} : Digits{1, 0, 0, 0, 0};
+        RegisterDigits after =
+            c.mode == Standard ? RegisterDigits{0, 2, 0, 0, 0} : RegisterDigits{1, 0, 0, 0, 0};
         EXPECT_EQ(Register(), after) << c.value;
     }
     EXPECT_TRUE(host.calls.empty()) << "the mode is never fetched by the tuning routines";
@@ -259,14 +260,14 @@ TEST(Tuning, RoutinesTouchNothingButTheRegister) {
         host.PowerDisplay(shown);
         for (double mode : {STANDARD, EXTENDED}) {
             for (Routine routine : AllRoutines) {
-                Digits results[3];
+                RegisterDigits results[3];
                 for (int i = 0; i < 3; i++) {
                     SetRegister({0, 5, 5, 5, 5});
                     SetMode(mode);
                     EXPECT_EQ(routine(arguments[i][0], arguments[i][1]), 0u) << Name(routine);
                     results[i] = Register();
                 }
-                EXPECT_NE(results[0], (Digits{0, 5, 5, 5, 5})) << Name(routine);
+                EXPECT_NE(results[0], (RegisterDigits{0, 5, 5, 5, 5})) << Name(routine);
                 EXPECT_EQ(results[1], results[0]) << Name(routine);
                 EXPECT_EQ(results[2], results[0]) << Name(routine);
             }
@@ -286,18 +287,18 @@ TEST(Tuning, ModeFollowsTheHostOnlyThroughTheReadouts) {
 
     SetRegister({0, 9, 0, 0, 0});
     StandbyHundredsUp(0, 0);
-    EXPECT_EQ(Register(), (Digits{0, 2, 0, 0, 0}));
+    EXPECT_EQ(Register(), (RegisterDigits{0, 2, 0, 0, 0}));
 
     host.PowerDisplay(false);
     ActiveReadoutCallback(0.0);
     StandbyReadoutCallback(0.0);
     SetRegister({0, 9, 0, 0, 0});
     StandbyHundredsUp(0, 0);
-    EXPECT_EQ(Register(), (Digits{0, 2, 0, 0, 0})) << "a blank readout fetches nothing";
+    EXPECT_EQ(Register(), (RegisterDigits{0, 2, 0, 0, 0})) << "a blank readout fetches nothing";
 
     host.PowerDisplay(true);
     StandbyReadoutCallback(0.0);
     SetRegister({0, 9, 0, 0, 0});
     StandbyHundredsUp(0, 0);
-    EXPECT_EQ(Register(), (Digits{1, 0, 0, 0, 0}));
+    EXPECT_EQ(Register(), (RegisterDigits{1, 0, 0, 0, 0}));
 }

@@ -1,6 +1,8 @@
-#include "host.h"
-
+// The module's records of the host variables and the table the host wrote
+// into ImportTable, through which the tuner makes its calls.
 #include "layout.h"
+
+#include "../tuner/host_calls.h"
 
 PanelVariable ActiveFrequency = {.id = VAR_ACTIVE_FREQUENCY};
 PanelVariable KnobState       = {.id = VAR_KNOB_STATE};

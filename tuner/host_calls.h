@@ -1,10 +1,14 @@
-// The module's side of the host interface: its variable records and the
-// calls it makes through the host's table. The receiver's logic reaches the
-// host through this header alone.
-#ifndef PANEL_MODULE_HOST_H
-#define PANEL_MODULE_HOST_H
+// What the receiver's logic reaches of the host: the module's records of
+// the six host variables and the two calls it makes through the host's
+// table. The panel binding defines the records and Host().
+#ifndef TUNER_HOST_CALLS_H
+#define TUNER_HOST_CALLS_H
 
-#include "host_interface.h"
+#include <stdint.h>
+
+#include "../abi/events.h"
+#include "../abi/host_operations.h"
+#include "../abi/variables.h"
 
 extern PanelVariable ActiveFrequency;
 extern PanelVariable KnobState;

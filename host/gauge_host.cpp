@@ -7,6 +7,7 @@
 #include <string.h>
 #include <vector>
 
+#include "numbers.h"
 #include "panel/panel_host.h"
 #include "platform.h"
 #include "simulator.h"

@@ -6,9 +6,11 @@
 #include <string.h>
 #include <string>
 
+#include "commands.h"
 #include "gauge_host.h"
 #include "gif.h"
 #include "messages.h"
+#include "numbers.h"
 #include "output.h"
 #include "platform.h"
 #include "png.h"
@@ -119,7 +121,7 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
-                WriteOutput(std::string(Usage) + ScriptHelp + ExitStatus);
+                WriteOutput(Usage + ScriptHelp() + ExitStatus);
                 ExitHost(0);
             }
             if (name == "--version") {

@@ -58,20 +58,6 @@ double Number(const SimVariable &variable) {
     return number;
 }
 
-void SetNumber(SimVariable &variable, double number) {
-    memcpy(&variable.value, &number, sizeof number);
-}
-
-std::string FormatNumber(uint64_t bits) {
-    double number;
-    memcpy(&number, &bits, sizeof number);
-    if (isnan(number)) return signbit(number) ? "-nan" : "nan";
-    if (isinf(number)) return number < 0 ? "-inf" : "inf";
-    char text[40];
-    snprintf(text, sizeof text, "%.17g", number);
-    return text;
-}
-
 void ToggleKnob(void) {
     Knob().value = Knob().value == BITS_ONE ? BITS_ZERO : BITS_ONE;
 }

@@ -25,10 +25,6 @@ SimVariable *VariableById(int32_t id);
 SimVariable *VariableByName(const std::string &name); // a name or a decimal id
 
 double Number(const SimVariable &variable);
-void SetNumber(SimVariable &variable, double number);
-
-// %.17g, with the not-a-numbers and infinities spelled alike on every build.
-std::string FormatNumber(uint64_t bits);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 

@@ -13,6 +13,7 @@
 
 #include "font.h"
 #include "gauge_host.h"
+#include "numbers.h"
 #include "output.h"
 #include "png.h"
 #include "record.h"

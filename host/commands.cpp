@@ -4,10 +4,12 @@
 #include <inttypes.h>
 #include <string.h>
 
-#include "gauge_host.h"
+#include "clicks.h"
+#include "gauge.h"
 #include "messages.h"
 #include "numbers.h"
 #include "output.h"
+#include "panel_view.h"
 #include "platform.h"
 #include "png.h"
 #include "simulator.h"
@@ -76,17 +78,17 @@ static Problem Set(Line &l) {
     SimVariable *variable = VariableByName(l.Argument(0));
     if (!variable) return "set: unknown variable: " + Shown(l.Argument(0));
     const std::string &text = l.Argument(1);
-    uint64_t value = 0;
-    Problem p = variable->kind == WORD
-                    ? Word("set", text, value)
-                    : NumberProblem(ParseFloat(text, value), "set", text, "a 64-bit float");
+    uint64_t value          = 0;
+    Problem p               = variable->kind == WORD
+                                  ? Word("set", text, value)
+                                  : NumberProblem(ParseFloat(text, value), "set", text, "a 64-bit float");
     if (p.empty()) variable->value = value;
     return p;
 }
 
 static Problem Tune(Line &l) {
     uint32_t tenths = 0;
-    Problem p = Kilohertz(l.Argument(0), tenths);
+    Problem p       = Kilohertz(l.Argument(0), tenths);
     if (p.empty()) TuneActive(tenths);
     return p;
 }
@@ -163,7 +165,7 @@ static Problem Update(Line &) {
 
 static Problem Generate(Line &l) {
     uint64_t value = 0;
-    Problem p = Word("generate", l.Argument(0), value);
+    Problem p      = Word("generate", l.Argument(0), value);
     if (p.empty()) GaugeGenerate(uint32_t(value));
     return p;
 }

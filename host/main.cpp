@@ -7,11 +7,13 @@
 #include <string>
 
 #include "commands.h"
-#include "gauge_host.h"
+#include "gauge.h"
 #include "gif.h"
 #include "messages.h"
 #include "numbers.h"
+#include "operations.h"
 #include "output.h"
+#include "panel_view.h"
 #include "platform.h"
 #include "png.h"
 #include "record.h"

@@ -122,9 +122,9 @@ static Problem Show(Line &) {
 static Problem Vars(Line &) {
     PrintLine("active=0x%" PRIX32 " extension=0x%" PRIX32
               " extended=%s knob=%s gate_a=%s gate_b=%s",
-              uint32_t(Variables[0].value), uint32_t(Variables[1].value),
-              FormatNumber(Variables[2].value).c_str(), FormatNumber(Variables[3].value).c_str(),
-              FormatNumber(Variables[4].value).c_str(), FormatNumber(Variables[5].value).c_str());
+              uint32_t(Sim.active.value), uint32_t(Sim.extension.value),
+              FormatNumber(Sim.extended.value).c_str(), FormatNumber(Sim.knob.value).c_str(),
+              FormatNumber(Sim.gateA.value).c_str(), FormatNumber(Sim.gateB.value).c_str());
     return "";
 }
 

@@ -12,6 +12,11 @@
 // The second picture of an icon: the module's other knob bitmap.
 enum : int32_t { SECOND_PICTURE = 8195 };
 
+// The module's colours are 0x00BBGGRR.
+static uint32_t FromModule(uint32_t colour) {
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
 static struct {
     std::string folder;
     std::map<int32_t, Bitmap> bitmaps;
@@ -115,8 +120,8 @@ static PanelView CurrentView(void) {
             layer.kind             = PanelLayer::READOUT;
             layer.width            = e->text->width;
             layer.height           = e->text->height;
-            layer.textColour       = e->text->textColour;
-            layer.backgroundColour = e->text->backgroundColour;
+            layer.textColour       = FromModule(e->text->textColour);
+            layer.backgroundColour = FromModule(e->text->backgroundColour);
             layer.cells            = e->text->length;
             for (size_t t = 0; t < installed.texts.size(); t++)
                 if (installed.texts[t].element == e) layer.text = ReadoutText(int(t));

@@ -20,6 +20,12 @@ enum { VARIABLE_COUNT = 6 };
 // In the order that `vars` prints them.
 extern SimVariable Variables[VARIABLE_COUNT];
 
+// The same six by name.
+struct NamedVariables {
+    SimVariable &active, &extension, &extended, &knob, &gateA, &gateB;
+};
+extern const NamedVariables Sim;
+
 void ResetVariables(void);
 SimVariable *VariableById(int32_t id);
 SimVariable *VariableByName(const std::string &name); // a name or a decimal id

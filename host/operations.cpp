@@ -15,7 +15,7 @@ enum {
 
 enum : uint8_t { GUARD = 0xA5 };
 
-static Installed I;
+static Installed Records;
 
 static struct {
     GaugeRecord *gauge;
@@ -40,7 +40,7 @@ int LastEvents(const SentEvent *&events) {
 }
 
 const Installed &InstalledRecords(void) {
-    return I;
+    return Records;
 }
 
 // ---- the records the module hands over
@@ -54,7 +54,7 @@ static const char *ElementName(const PanelElement *element) {
 }
 
 static const char *AreaName(const MouseArea *areas) {
-    return areas && areas == I.areas ? "MouseAreaList" : "(not the installed list)";
+    return areas && areas == Records.areas ? "MouseAreaList" : "(not the installed list)";
 }
 
 static const char *GaugeName(const GaugeRecord *gauge) {
@@ -69,7 +69,7 @@ static void CheckFaceplate(const char *operation, const PanelElement *element) {
 
 static void CheckAreas(const char *operation, const MouseArea *areas, const GaugeRecord *gauge) {
     if (gauge != O.gauge) Fault("%s given a gauge other than the module's GaugeHeader", operation);
-    if (!areas || areas != I.areas)
+    if (!areas || areas != Records.areas)
         Fault("%s given a list other than the installed MouseAreaList", operation);
 }
 
@@ -96,8 +96,8 @@ bool IsPicture(const PanelElement *element) {
 }
 
 static LoadedPicture *PictureOf(const PanelElement *element) {
-    for (size_t i = 0; i < I.tree.size(); i++)
-        if (I.tree[i] == element && IsPicture(element)) return &I.pictures[i];
+    for (size_t i = 0; i < Records.tree.size(); i++)
+        if (Records.tree[i] == element && IsPicture(element)) return &Records.pictures[i];
     return nullptr;
 }
 
@@ -116,14 +116,15 @@ static uint32_t PANEL_API QueryElements(PanelElement *element) {
 static void PANEL_API InstallElements(PanelElement *element, uint32_t value) {
     TRACE("InstallElements %s 0x%" PRIX32, ElementName(element), value);
     CheckFaceplate("InstallElements", element);
-    I.tree.clear();
-    Walk(element, I.tree, 0);
-    I.texts.clear();
-    for (size_t i = 0; i < I.tree.size(); i++) {
-        PanelElement *e = I.tree[i];
+    Records.tree.clear();
+    Walk(element, Records.tree, 0);
+    Records.texts.clear();
+    for (size_t i = 0; i < Records.tree.size(); i++) {
+        PanelElement *e = Records.tree[i];
         if (IsPicture(e)) {
-            I.pictures[i] = {.tag = 0x54434950, .bitmap = e->bitmap, .choice = 0, .element = e};
-            e->picture    = &I.pictures[i];
+            Records.pictures[i] = {
+                .tag = 0x54434950, .bitmap = e->bitmap, .choice = 0, .element = e};
+            e->picture = &Records.pictures[i];
         } else if (e->kind == ELEMENT_TEXT) {
             if (!e->text || e->text->length < 0 || e->text->length > MAX_TEXT)
                 Fault("the text element at (%" PRId32 ", %" PRId32 ") has no usable text length",
@@ -132,12 +133,12 @@ static void PANEL_API InstallElements(PanelElement *element, uint32_t value) {
             t.bytes.assign(size_t(t.length) + 1 + GUARD_BYTES, char(GUARD));
             memset(t.bytes.data(), ' ', size_t(t.length));
             t.bytes[size_t(t.length)] = '\0';
-            I.texts.push_back(std::move(t));
+            Records.texts.push_back(std::move(t));
         }
     }
-    for (TextBuffer &t : I.texts)
+    for (TextBuffer &t : Records.texts)
         t.element->buffer = t.bytes.data();
-    I.elements = true;
+    Records.elements = true;
 }
 
 static void PANEL_API InitializeElements(PanelElement *element) {
@@ -190,11 +191,11 @@ static void RefreshText(TextBuffer &t) {
 static void PANEL_API UpdateElements(PanelElement *element) {
     TRACE("UpdateElements %s", ElementName(element));
     CheckFaceplate("UpdateElements", element);
-    if (!I.elements) return;
-    for (PanelElement *e : I.tree) {
+    if (!Records.elements) return;
+    for (PanelElement *e : Records.tree) {
         if (IsPicture(e) && e->pictureCallback) RefreshPicture(e);
         if (e->kind != ELEMENT_TEXT || !e->textCallback) continue;
-        for (TextBuffer &t : I.texts)
+        for (TextBuffer &t : Records.texts)
             if (t.element == e) RefreshText(t);
     }
 }
@@ -212,7 +213,7 @@ static void PANEL_API DrawElements(PanelElement *element) {
 static void PANEL_API KillElements(PanelElement *element) {
     TRACE("KillElements %s", ElementName(element));
     CheckFaceplate("KillElements", element);
-    I.elements = false;
+    Records.elements = false;
 }
 
 // A list opens with AREA_OPEN and ends with an AREA_END record.
@@ -224,30 +225,30 @@ static bool WellFormed(const MouseArea *areas) {
 }
 
 static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
-    const char *expected = reinterpret_cast<const char *>(&I.pictures[0]) + 4;
+    const char *expected = reinterpret_cast<const char *>(&Records.pictures[0]) + 4;
     TRACE("InstallMouseAreas %s %s %s", areas ? "MouseAreaList" : "(none)", GaugeName(gauge),
           picture == expected ? "picture+4" : "(not the faceplate's picture+4)");
     if (gauge != O.gauge)
         Fault("InstallMouseAreas given a gauge other than the module's GaugeHeader");
-    if (!I.elements || picture != expected)
+    if (!Records.elements || picture != expected)
         Fault("InstallMouseAreas given a picture address other than the second word of the "
               "faceplate's loaded picture");
     if (!WellFormed(areas))
         Fault("InstallMouseAreas given a list that does not open with kind 1 and end with kind 0");
-    I.areas    = areas;
-    I.attached = false;
+    Records.areas    = areas;
+    Records.attached = false;
 }
 
 static void PANEL_API AttachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
     TRACE("AttachMouseAreas %s %s", AreaName(areas), GaugeName(gauge));
     CheckAreas("AttachMouseAreas", areas, gauge);
-    I.attached = true;
+    Records.attached = true;
 }
 
 static void PANEL_API DetachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
     TRACE("DetachMouseAreas %s %s", AreaName(areas), GaugeName(gauge));
     CheckAreas("DetachMouseAreas", areas, gauge);
-    I.attached = false;
+    Records.attached = false;
 }
 
 static uint32_t PANEL_API SendEvent(uint32_t event, uint32_t parameter) {
@@ -314,9 +315,9 @@ PanelHost *ServeGauge(GaugeRecord *gauge) {
 }
 
 void ForgetGauge(void) {
-    O.gauge    = nullptr;
-    I.elements = false;
-    I.areas    = nullptr;
-    I.attached = false;
-    I.tree.clear();
+    O.gauge          = nullptr;
+    Records.elements = false;
+    Records.areas    = nullptr;
+    Records.attached = false;
+    Records.tree.clear();
 }

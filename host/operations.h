@@ -45,7 +45,7 @@ struct TextBuffer {
 };
 
 struct Installed {
-    bool elements;
+    bool elements;                    // installed, and not killed since
     std::vector<PanelElement *> tree; // pre-order, as installed
     LoadedPicture pictures[MAX_ELEMENTS];
     std::vector<TextBuffer> texts;

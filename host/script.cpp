@@ -33,23 +33,18 @@ static void Split(std::string text, Line &line) {
 // The row of the line's first word, or of its first two where the command
 // has a sub-command of the second.
 static const Command *Find(Line &line, Problem &problem) {
-    const std::string &name = line.words[0];
-    const Command *found    = nullptr;
+    const std::string &name = line.words[0], prefix = name + " ";
+    const Command *found = nullptr;
     std::string subcommands;
     for (size_t i = 0; i < COMMAND_COUNT; i++) {
-        const Command &c  = Commands[i];
-        const char *blank = strchr(c.name, ' ');
-        size_t length     = blank ? size_t(blank - c.name) : strlen(c.name);
-        if (name.size() != length || name.compare(0, length, c.name, length) != 0) continue;
-        if (!blank) {
-            found = &c;
-            continue;
-        }
-        if (line.words.size() > 1 && line.words[1] == blank + 1) {
+        const std::string row = Commands[i].name;
+        if (row == name) found = &Commands[i];
+        if (row.compare(0, prefix.size(), prefix) != 0) continue;
+        if (line.words.size() > 1 && row == prefix + line.words[1]) {
             line.first = 2;
-            return &c;
+            return &Commands[i];
         }
-        subcommands += (subcommands.empty() ? "" : " or ") + std::string(blank + 1);
+        subcommands += (subcommands.empty() ? "" : " or ") + row.substr(prefix.size());
     }
     if (!found)
         problem = "unknown command: " + Shown(name);

@@ -40,6 +40,10 @@ static Problem Word(const std::string &command, const std::string &text, uint64_
     return "";
 }
 
+static Problem Float(const std::string &command, const std::string &text, uint64_t &bits) {
+    return NumberProblem(ParseFloat(text, bits), command, text, "a 64-bit float");
+}
+
 static Problem Coordinate(const std::string &text, int32_t &value) {
     int64_t v;
     Problem p = NumberProblem(ParseInteger(text, INT32_MIN, INT32_MAX, v), "click", text,
@@ -79,9 +83,7 @@ static Problem Set(Line &l) {
     if (!variable) return "set: unknown variable: " + Shown(l.Argument(0));
     const std::string &text = l.Argument(1);
     uint64_t value          = 0;
-    Problem p               = variable->kind == WORD
-                                  ? Word("set", text, value)
-                                  : NumberProblem(ParseFloat(text, value), "set", text, "a 64-bit float");
+    Problem p = variable->kind == WORD ? Word("set", text, value) : Float("set", text, value);
     if (p.empty()) variable->value = value;
     return p;
 }

@@ -9,6 +9,7 @@
 
 #include "panel/panel_host.h"
 
+// The most that the host takes of an element tree and of a mouse-area list.
 enum { MAX_ELEMENTS = 64, MAX_AREAS = 256 };
 
 // The table, checking every call against the records of gauge.
@@ -44,6 +45,7 @@ struct TextBuffer {
     std::vector<char> bytes;
 };
 
+// What the installs have left, for the view, the readouts and the clicks.
 struct Installed {
     bool elements;                    // installed, and not killed since
     std::vector<PanelElement *> tree; // pre-order, as installed
@@ -54,6 +56,7 @@ struct Installed {
 };
 const Installed &InstalledRecords(void);
 
+// A static picture or an icon: the elements that get a loaded picture.
 bool IsPicture(const PanelElement *element);
 
 #endif

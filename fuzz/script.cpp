@@ -11,8 +11,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host/gauge_host.h"
+#include "host/gauge.h"
 #include "host/output.h"
+#include "host/panel_view.h"
 #include "host/script.h"
 #include "host/simulator.h"
 

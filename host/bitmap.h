@@ -11,7 +11,7 @@
 struct Bitmap {
     int width  = 0;
     int height = 0;
-    std::vector<uint8_t> rgb; // three bytes a pixel, top row first
+    std::vector<uint8_t> rgb; // red, green and blue a pixel, top row first
 };
 
 // False with the reason in why when the bytes are not such a bitmap.

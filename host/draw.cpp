@@ -26,6 +26,10 @@ static void Put(Canvas &canvas, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     p[3]       = 255;
 }
 
+static void PutColour(Canvas &canvas, int x, int y, uint32_t colour) {
+    Put(canvas, x, y, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
+}
+
 static void DrawPicture(Canvas &canvas, int scale, const PanelLayer &layer) {
     const Bitmap &bitmap = *layer.bitmap;
     for (int y = 0; y < bitmap.height; y++)
@@ -50,8 +54,7 @@ static void FillBox(Canvas &canvas, const Ratio &r, int x, int y, int w, int h, 
     for (int64_t py = FirstPixel(y, r.ny, r.dy); py < FirstPixel(int64_t(y) + h, r.ny, r.dy); py++)
         for (int64_t px = FirstPixel(x, r.nx, r.dx); px < FirstPixel(int64_t(x) + w, r.nx, r.dx);
              px++)
-            Put(canvas, int(px), int(py), uint8_t(colour), uint8_t(colour >> 8),
-                uint8_t(colour >> 16));
+            PutColour(canvas, int(px), int(py), colour);
 }
 
 // A convex polygon in quarter pixels, filled where it holds a pixel centre.
@@ -79,9 +82,7 @@ static void FillPolygon(Canvas &canvas, const Ratio &r, const Point *points, int
                 below |= cross < 0;
                 above |= cross > 0;
             }
-            if (!(below && above))
-                Put(canvas, int(px), int(py), uint8_t(colour), uint8_t(colour >> 8),
-                    uint8_t(colour >> 16));
+            if (!(below && above)) PutColour(canvas, int(px), int(py), colour);
         }
 }
 

@@ -19,7 +19,7 @@ struct PanelLayer {
     bool blackSeeThrough = false;   // its pure-black pixels show what lies below
 
     int width = 0, height = 0;     // READOUT: the text box
-    uint32_t textColour       = 0; // 0x00BBGGRR
+    uint32_t textColour       = 0; // 0x00RRGGBB, as every colour of gauge-host
     uint32_t backgroundColour = 0;
     int cells                 = 1; // character positions across the box
     std::string text;              // centred in the box

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "files.h"
-#include "gauge_host.h"
+#include "gauge.h"
 #include "messages.h"
+#include "panel_view.h"
 
 // One picture of the file: the first whole, each later one the part of it
 // that changed, drawn over the one before.

@@ -2,7 +2,7 @@
 // found none.
 #include "gif.h"
 
-#include "gauge_host.h"
+#include "messages.h"
 
 const char *GifMissing(void) {
 #ifdef _WIN32

@@ -6,10 +6,14 @@
 #include <string.h>
 #include <string>
 
-#include "gauge_host.h"
+#include "commands.h"
+#include "gauge.h"
 #include "gif.h"
 #include "messages.h"
+#include "numbers.h"
+#include "operations.h"
 #include "output.h"
+#include "panel_view.h"
 #include "platform.h"
 #include "png.h"
 #include "record.h"
@@ -119,7 +123,7 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
             if (inlineValue) Fail(2, "%s takes no value", name.c_str());
             if (name == "--help") {
-                WriteOutput(std::string(Usage) + ScriptHelp + ExitStatus);
+                WriteOutput(Usage + ScriptHelp() + ExitStatus);
                 ExitHost(0);
             }
             if (name == "--version") {

@@ -10,7 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "gauge_host.h"
+#include "gauge.h"
+#include "messages.h"
 
 static struct {
     std::string path;

@@ -2,7 +2,6 @@
 #ifndef HOST_SCRIPT_H
 #define HOST_SCRIPT_H
 
-#include <stdint.h>
 #include <stdio.h>
 #include <string>
 
@@ -20,15 +19,5 @@ struct Session {
 
 // Returns at the end of the input or at `quit`.
 void RunScript(const Session &session);
-
-// The commands and the variables with their ids, as `help` lists them.
-extern const char *const ScriptHelp;
-
-enum NumberResult { NUMBER_OK, NOT_A_NUMBER, DOES_NOT_FIT };
-
-// A decimal or 0x hex integer with an optional sign, within low to high.
-NumberResult ParseInteger(const std::string &text, int64_t low, int64_t high, int64_t &value);
-// A decimal number, nan, inf, -inf, or bits: with 0x and 16 hex digits.
-NumberResult ParseFloat(const std::string &text, uint64_t &bits);
 
 #endif

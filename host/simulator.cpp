@@ -18,27 +18,23 @@ SimVariable Variables[VARIABLE_COUNT] = {
     {"gate_a", VAR_DISPLAY_GATE_A, NUMBER, 0},    {"gate_b", VAR_DISPLAY_GATE_B, NUMBER, 0},
 };
 
-static SimVariable &Active(void) {
-    return Variables[0];
-}
-static SimVariable &Extension(void) {
-    return Variables[1];
-}
-static SimVariable &ExtendedTuning(void) {
-    return Variables[2];
-}
-static SimVariable &Knob(void) {
-    return Variables[3];
-}
+const NamedVariables Sim = {
+    .active    = Variables[0],
+    .extension = Variables[1],
+    .extended  = Variables[2],
+    .knob      = Variables[3],
+    .gateA     = Variables[4],
+    .gateB     = Variables[5],
+};
 
 // An ADF at 200 kHz in Standard, with its display powered.
 void ResetVariables(void) {
-    Active().value         = 0x200;
-    Extension().value      = 0x0;
-    ExtendedTuning().value = BITS_ZERO;
-    Knob().value           = BITS_ZERO;
-    Variables[4].value     = BITS_ONE;
-    Variables[5].value     = BITS_ONE;
+    Sim.active.value    = 0x200;
+    Sim.extension.value = 0x0;
+    Sim.extended.value  = BITS_ZERO;
+    Sim.knob.value      = BITS_ZERO;
+    Sim.gateA.value     = BITS_ONE;
+    Sim.gateB.value     = BITS_ONE;
 }
 
 SimVariable *VariableById(int32_t id) {
@@ -59,51 +55,37 @@ double Number(const SimVariable &variable) {
     return number;
 }
 
-void SetNumber(SimVariable &variable, double number) {
-    memcpy(&variable.value, &number, sizeof number);
-}
-
-std::string FormatNumber(uint64_t bits) {
-    double number;
-    memcpy(&number, &bits, sizeof number);
-    if (isnan(number)) return signbit(number) ? "-nan" : "nan";
-    if (isinf(number)) return number < 0 ? "-inf" : "inf";
-    char text[40];
-    snprintf(text, sizeof text, "%.17g", number);
-    return text;
-}
-
 void ToggleKnob(void) {
-    Knob().value = Knob().value == BITS_ONE ? BITS_ZERO : BITS_ONE;
+    Sim.knob.value = Sim.knob.value == BITS_ONE ? BITS_ZERO : BITS_ONE;
 }
 
 // Powered is what lights the readouts: both gates exactly 1.0.
 void TogglePower(void) {
-    bool powered       = Variables[4].value == BITS_ONE && Variables[5].value == BITS_ONE;
-    Variables[4].value = powered ? BITS_ZERO : BITS_ONE;
-    Variables[5].value = Variables[4].value;
+    bool powered    = Sim.gateA.value == BITS_ONE && Sim.gateB.value == BITS_ONE;
+    Sim.gateA.value = powered ? BITS_ZERO : BITS_ONE;
+    Sim.gateB.value = Sim.gateA.value;
 }
 
 // Extended as the gauge decides it: a value that is not a number counts as
 // 0.0, like -0.0.
 static bool IsExtended(void) {
-    double mode = Number(ExtendedTuning());
+    double mode = Number(Sim.extended);
     return mode < 0.0 || mode > 0.0;
 }
 
 void ToggleExtended(void) {
-    ExtendedTuning().value = IsExtended() ? BITS_ZERO : BITS_ONE;
+    Sim.extended.value = IsExtended() ? BITS_ZERO : BITS_ONE;
 }
 
 // The simulator's own active frequency, digit by digit; steps follow the
 // same rules as the gauge's standby tuning.
-struct ActiveDigits {
+struct Frequency {
     int thousands, hundreds, tens, ones, tenths;
 };
 
 enum Group { HUNDREDS, TENS, ONES };
 
-static void StepUp(ActiveDigits &d, Group group, bool extended) {
+static void StepUp(Frequency &d, Group group, bool extended) {
     switch (group) {
     case HUNDREDS:
         d.hundreds++;
@@ -130,7 +112,7 @@ static void StepUp(ActiveDigits &d, Group group, bool extended) {
     }
 }
 
-static void StepDown(ActiveDigits &d, Group group, bool extended) {
+static void StepDown(Frequency &d, Group group, bool extended) {
     switch (group) {
     case HUNDREDS:
         d.hundreds--;
@@ -162,15 +144,15 @@ static int Nibble(uint64_t word, int shift) {
 }
 
 // The digits back into active, and into extension when it is to change.
-static void WriteActive(const ActiveDigits &d, bool extension) {
-    Active().value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
-    if (extension) Extension().value = uint32_t(d.thousands * 256 + d.tenths);
+static void WriteActive(const Frequency &d, bool extension) {
+    Sim.active.value = uint32_t(d.hundreds * 256 + d.tens * 16 + d.ones);
+    if (extension) Sim.extension.value = uint32_t(d.thousands * 256 + d.tenths);
 }
 
 static void StepActive(Group group, bool up) {
     bool extended = IsExtended();
-    uint64_t a = Active().value, e = Extension().value;
-    ActiveDigits d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
+    uint64_t a = Sim.active.value, e = Sim.extension.value;
+    Frequency d = {Nibble(e, 8), Nibble(a, 8), Nibble(a, 4), Nibble(a, 0), Nibble(e, 0)};
     if (up)
         StepUp(d, group, extended);
     else
@@ -179,7 +161,7 @@ static void StepActive(Group group, bool up) {
 }
 
 void TuneActive(uint32_t tenths) {
-    ActiveDigits d = {
+    Frequency d = {
         .thousands = int(tenths / 10000),
         .hundreds  = int(tenths / 1000 % 10),
         .tens      = int(tenths / 100 % 10),
@@ -192,10 +174,10 @@ void TuneActive(uint32_t tenths) {
 void ApplyEvent(uint32_t event, uint32_t parameter) {
     switch (event) {
     case EVENT_SET_ACTIVE_FREQUENCY:
-        Active().value = parameter;
+        Sim.active.value = parameter;
         break;
     case EVENT_SET_ACTIVE_EXTENSION:
-        Extension().value = parameter;
+        Sim.extension.value = parameter;
         break;
     case EVENT_KNOB_CLICK:
         ToggleKnob();

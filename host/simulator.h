@@ -20,15 +20,17 @@ enum { VARIABLE_COUNT = 6 };
 // In the order that `vars` prints them.
 extern SimVariable Variables[VARIABLE_COUNT];
 
+// The same six by name.
+struct NamedVariables {
+    SimVariable &active, &extension, &extended, &knob, &gateA, &gateB;
+};
+extern const NamedVariables Sim;
+
 void ResetVariables(void);
 SimVariable *VariableById(int32_t id);
 SimVariable *VariableByName(const std::string &name); // a name or a decimal id
 
 double Number(const SimVariable &variable);
-void SetNumber(SimVariable &variable, double number);
-
-// %.17g, with the not-a-numbers and infinities spelled alike on every build.
-std::string FormatNumber(uint64_t bits);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 

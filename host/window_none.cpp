@@ -2,7 +2,7 @@
 // found no SDL2.
 #include "window.h"
 
-#include "gauge_host.h"
+#include "messages.h"
 
 const char *WindowMissing(void) {
 #ifdef _WIN32

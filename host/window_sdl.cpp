@@ -11,9 +11,14 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "clicks.h"
 #include "font.h"
-#include "gauge_host.h"
+#include "gauge.h"
+#include "messages.h"
+#include "numbers.h"
+#include "operations.h"
 #include "output.h"
+#include "panel_view.h"
 #include "png.h"
 #include "record.h"
 #include "simulator.h"

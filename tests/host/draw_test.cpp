@@ -110,3 +110,33 @@ TEST(Drawing, AtEachScaleAndWidth) {
 }
 
 } // namespace
+
+// A picture whose black shows what lies below: pure black only, not a
+// black that is one step off in any colour.
+TEST(Drawing, OnlyPureBlackIsSeeThrough) {
+    Bitmap below, over;
+    below.width = over.width = 5;
+    below.height = over.height = 1;
+    below.rgb.assign(15, 0x80);
+    over.rgb = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255};
+    const struct {
+        bool seeThrough;
+        uint8_t drawn[15];
+    } cases[] = {
+        {true, {0x80, 0x80, 0x80, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255}},
+        {false, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255}},
+    };
+    for (const auto &c : cases) {
+        PanelView view;
+        view.width = 5, view.height = 1;
+        view.layers.resize(2);
+        view.layers[0].bitmap          = &below;
+        view.layers[1].bitmap          = &over;
+        view.layers[1].blackSeeThrough = c.seeThrough;
+        Canvas canvas;
+        RenderPanel(view, 1, canvas);
+        for (int i = 0; i < 15; i++)
+            EXPECT_EQ(canvas.rgba[size_t(i / 3 * 4 + i % 3)], c.drawn[i])
+                << "pixel " << i / 3 << (c.seeThrough ? ", see-through" : "");
+    }
+}

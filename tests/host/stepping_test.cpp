@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <math.h>
+#include <string.h>
 
 #include "host/simulator.h"
 #include "tuner/tuner.h"

@@ -34,7 +34,7 @@ PanelLayer Readout(int x, const char *text) {
     layer.y                = 7;
     layer.width            = 84;
     layer.height           = 33;
-    layer.textColour       = 0x000000FF;
+    layer.textColour       = 0xFF0000; // red
     layer.backgroundColour = 0x00000000;
     layer.cells            = 6;
     layer.text             = text;

@@ -2,7 +2,7 @@
 // gives, and those it refuses, and why.
 #include <gtest/gtest.h>
 
-#include "host/script.h"
+#include "host/numbers.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "host/simulator.h"
+#include "tuner/host_calls.h"
 #include "tuner/tuner.h"
 
 namespace {
@@ -30,19 +31,6 @@ const struct Step {
     {EVENT_ACTIVE_ONES_DOWN, StandbyOnesDown, "ones down"},
 };
 
-SimVariable &Active(void) {
-    return *VariableById(VAR_ACTIVE_FREQUENCY);
-}
-SimVariable &Extension(void) {
-    return *VariableById(VAR_ACTIVE_EXTENSION);
-}
-SimVariable &ExtendedVariable(void) {
-    return *VariableById(VAR_EXTENDED_TUNING);
-}
-SimVariable &Knob(void) {
-    return *VariableById(VAR_KNOB_STATE);
-}
-
 uint64_t Bits(double number) {
     uint64_t bits;
     memcpy(&bits, &number, sizeof bits);
@@ -52,7 +40,7 @@ uint64_t Bits(double number) {
 // Both sides in one mode: the simulator's variable and the record that the
 // gauge's readouts would have fetched.
 void SetMode(double value) {
-    SetNumber(ExtendedVariable(), value);
+    Sim.extended.value          = Bits(value);
     ExtendedTuning.value.number = value;
 }
 
@@ -73,20 +61,21 @@ TEST(ActiveStepping, AgreesWithStandbyTuningOverEveryDigitState) {
             int wrong = 0;
             for (uint32_t state = 0; state < 1u << 20; state++) {
                 uint32_t active = state & 0xFFF, e = (state >> 12 & 15) << 8 | state >> 16;
-                Active().value    = active;
-                Extension().value = e;
-                StandbyRegister   = {int8_t(e >> 8), int8_t(active >> 8), int8_t(active >> 4 & 15),
-                                     int8_t(active & 15), int8_t(e & 15)};
+                Sim.active.value    = active;
+                Sim.extension.value = e;
+                StandbyRegister = {int8_t(e >> 8), int8_t(active >> 8), int8_t(active >> 4 & 15),
+                                   int8_t(active & 15), int8_t(e & 15)};
                 ApplyEvent(step.event, 0);
                 step.routine(0, 0);
                 uint32_t wantActive    = ActiveOf(StandbyRegister);
                 uint32_t wantExtension = extended ? ExtensionOf(StandbyRegister) : e;
-                if (Active().value == wantActive && Extension().value == wantExtension) continue;
+                if (Sim.active.value == wantActive && Sim.extension.value == wantExtension)
+                    continue;
                 if (++wrong <= 5)
                     ADD_FAILURE() << (extended ? "Extended " : "Standard ") << step.name
                                   << " from active 0x" << std::hex << active << " extension 0x" << e
-                                  << ": simulator gives 0x" << Active().value << " 0x"
-                                  << Extension().value << ", standby tuning 0x" << wantActive
+                                  << ": simulator gives 0x" << Sim.active.value << " 0x"
+                                  << Sim.extension.value << ", standby tuning 0x" << wantActive
                                   << " 0x" << wantExtension;
             }
             EXPECT_EQ(wrong, 0) << step.name;
@@ -104,11 +93,11 @@ std::ostream &operator<<(std::ostream &out, const Words &w) {
 
 // The words as an event leaves them.
 Words Apply(double mode, Words before, uint32_t event, uint32_t parameter = 0) {
-    SetNumber(ExtendedVariable(), mode);
-    Active().value    = before.active;
-    Extension().value = before.extension;
+    Sim.extended.value  = Bits(mode);
+    Sim.active.value    = before.active;
+    Sim.extension.value = before.extension;
     ApplyEvent(event, parameter);
-    return {uint32_t(Active().value), uint32_t(Extension().value)};
+    return {uint32_t(Sim.active.value), uint32_t(Sim.extension.value)};
 }
 
 const double STANDARD = 0.0, EXTENDED = 1.0;
@@ -220,9 +209,9 @@ TEST(Events, SetTheWordsToggleTheKnobOrChangeNothing) {
         {"zero", 0, 0, ONE, {0x510, 0x103}, ONE},
     };
     for (const auto &c : cases) {
-        Knob().value = c.knob;
+        Sim.knob.value = c.knob;
         EXPECT_EQ(Apply(EXTENDED, {0x510, 0x103}, c.event, c.parameter), c.after) << c.what;
-        EXPECT_EQ(Knob().value, c.knobAfter) << c.what;
+        EXPECT_EQ(Sim.knob.value, c.knobAfter) << c.what;
     }
 }
 

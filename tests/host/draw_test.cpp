@@ -1,0 +1,142 @@
+// The panel as gauge-host draws it, at every scale and at widths narrower
+// and wider than the faceplate, against the hashes of pictures that were
+// looked at once and kept: a change of any pixel shows. The state shows
+// every digit and the decimal point in both readouts, and the knob pulled
+// out with the faceplate through its black surround.
+#include <gtest/gtest.h>
+
+#include "host/bitmap.h"
+#include "host/draw.h"
+
+namespace {
+
+struct Pictures {
+    Bitmap faceplate, pushed, pulled;
+};
+
+Bitmap Read(const char *name) {
+    Bitmap bitmap;
+    std::string why;
+    EXPECT_TRUE(ReadBmpFile(std::string(TEST_RESOURCES "/") + name, bitmap, why)) << why;
+    return bitmap;
+}
+
+const Pictures &Loaded(void) {
+    static const Pictures pictures = {Read("faceplate.bmp"), Read("knob_pushed.bmp"),
+                                      Read("knob_pulled.bmp")};
+    return pictures;
+}
+
+PanelLayer Readout(int x, const char *text) {
+    PanelLayer layer;
+    layer.kind             = PanelLayer::READOUT;
+    layer.x                = x;
+    layer.y                = 7;
+    layer.width            = 84;
+    layer.height           = 33;
+    layer.textColour       = 0xFF0000; // red
+    layer.backgroundColour = 0x00000000;
+    layer.cells            = 6;
+    layer.text             = text;
+    return layer;
+}
+
+// The gauge's layout: the faceplate, the knob, the active and the standby
+// readout.
+PanelView View(bool pulled) {
+    const Pictures &p = Loaded();
+    PanelView view;
+    view.width  = p.faceplate.width;
+    view.height = p.faceplate.height;
+    PanelLayer faceplate, knob;
+    faceplate.bitmap     = &p.faceplate;
+    knob.x               = 244;
+    knob.y               = 41;
+    knob.bitmap          = pulled ? &p.pulled : &p.pushed;
+    knob.blackSeeThrough = true;
+    view.layers          = {faceplate, knob, Readout(42, "1234.5"), Readout(155, "6789.0")};
+    return view;
+}
+
+// 64-bit FNV-1a over the red, green and blue bytes, row by row.
+uint64_t Hash(const Canvas &canvas) {
+    uint64_t hash = 0xCBF29CE484222325u;
+    for (size_t i = 0; i < canvas.rgba.size(); i++) {
+        if (i % 4 == 3) continue;
+        hash = (hash ^ canvas.rgba[i]) * 0x100000001B3u;
+    }
+    return hash;
+}
+
+TEST(Drawing, AtEachScaleAndWidth) {
+    ASSERT_EQ(Loaded().faceplate.width, 340);
+    const struct {
+        int scale, width; // one of them
+        bool pulled;
+        int drawnWidth, drawnHeight;
+        uint64_t hash;
+    } cases[] = {
+        {1, 0, true, 340, 71, 0xA2842F99BB1BA7BA},
+        {2, 0, true, 680, 142, 0x8243153C760136EB},
+        {3, 0, true, 1020, 213, 0xE80E5B7BBF904E47},
+        {4, 0, true, 1360, 284, 0x8351BF6CB46C97E0},
+        {5, 0, true, 1700, 355, 0x6CF1B12145B9083F},
+        {6, 0, true, 2040, 426, 0x8B0D0F7EF9BEF78C},
+        {7, 0, true, 2380, 497, 0x2CF73BC0D968DA64},
+        {8, 0, true, 2720, 568, 0x3F79C5E62EF7DC0D},
+        {0, 34, true, 34, 7, 0x164FE1E7E10483A4},
+        {0, 341, true, 341, 71, 0x188830EE903A1291},
+        {0, 555, true, 555, 116, 0xF57B43A6D928B13C},
+        {0, 2720, true, 2720, 568, 0x2EB3AFA9904548D0},
+        // The same width again with the other knob: nothing stale is kept.
+        {0, 555, false, 555, 116, 0x37A339A39053154F},
+        {0, 555, true, 555, 116, 0xF57B43A6D928B13C},
+    };
+    for (const auto &c : cases) {
+        Canvas canvas;
+        if (c.scale)
+            RenderPanel(View(c.pulled), c.scale, canvas);
+        else
+            RenderPanelAtWidth(View(c.pulled), c.width, canvas);
+        std::string size =
+            c.scale ? "scale " + std::to_string(c.scale) : "width " + std::to_string(c.width);
+        EXPECT_EQ(canvas.width, c.drawnWidth) << size;
+        EXPECT_EQ(canvas.height, c.drawnHeight) << size;
+        EXPECT_EQ(canvas.faceplateWidth, 340) << size;
+        EXPECT_EQ(canvas.faceplateHeight, 71) << size;
+        EXPECT_EQ(Hash(canvas), c.hash) << size << (c.pulled ? "" : ", knob pushed") << std::hex
+                                        << ": drawn 0x" << Hash(canvas);
+    }
+}
+
+} // namespace
+
+// A picture whose black shows what lies below: pure black only, not a
+// black that is one step off in any colour.
+TEST(Drawing, OnlyPureBlackIsSeeThrough) {
+    Bitmap below, over;
+    below.width = over.width = 5;
+    below.height = over.height = 1;
+    below.rgb.assign(15, 0x80);
+    over.rgb = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255};
+    const struct {
+        bool seeThrough;
+        uint8_t drawn[15];
+    } cases[] = {
+        {true, {0x80, 0x80, 0x80, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255}},
+        {false, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 255, 255}},
+    };
+    for (const auto &c : cases) {
+        PanelView view;
+        view.width = 5, view.height = 1;
+        view.layers.resize(2);
+        view.layers[0].bitmap          = &below;
+        view.layers[1].bitmap          = &over;
+        view.layers[1].blackSeeThrough = c.seeThrough;
+        Canvas canvas;
+        RenderPanel(view, 1, canvas);
+        for (int i = 0; i < 15; i++)
+            EXPECT_EQ(canvas.rgba[size_t(i / 3 * 4 + i % 3)], c.drawn[i])
+                << "pixel " << i / 3 << (c.seeThrough ? ", see-through" : "");
+    }
+}

@@ -1,0 +1,22 @@
+# What the scripts share; each sources it from the top of the tree.
+
+# Configures PRESET and builds it (ARGS go to the build, --target NAME for
+# one target), printing nothing unless it fails.
+quiet_build() {
+  local preset=$1 log
+  shift
+  if ! log=$(cmake --preset "$preset" 2>&1 && cmake --build --preset "$preset" "$@" 2>&1); then
+    printf '%s\n' "$log" >&2
+    exit 1
+  fi
+}
+
+# Wine from here to the script's end in the win32 build's own prefix, the
+# one its tests use (never ~/.wine), with one wineserver that ends with the
+# script. After quiet_build win32.
+wine_start() {
+  WINEPREFIX=$(sed -n 's/^ADF_WINE_PREFIX:PATH=//p' build/win32/CMakeCache.txt)
+  export WINEPREFIX WINEDEBUG=-all
+  cmake/wine_prefix.sh start "$WINEPREFIX"
+  trap 'cmake/wine_prefix.sh stop "$WINEPREFIX"' EXIT
+}

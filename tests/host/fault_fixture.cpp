@@ -123,9 +123,11 @@ static MouseArea Areas[] = {
 static MouseArea OtherAreas[4];
 
 // The module's last bytes, placed there by the fixture's linker script: a
-// list whose entries never end.
-__attribute__((section(".tail")))
-const uintptr_t Unended[4] = {~uintptr_t(0), ~uintptr_t(0), ~uintptr_t(0), ~uintptr_t(0)};
+// list whose entries never end, read as element pointers or as mouse areas.
+static const uintptr_t NEVER_ENDS                             = ~uintptr_t(0);
+__attribute__((section(".tail"))) const uintptr_t Unended[16] = {
+    NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS,
+    NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS};
 
 static uint32_t PANEL_API Query(void) {
     return Host()->QueryElements(&Background);
@@ -134,8 +136,11 @@ static uint32_t PANEL_API Query(void) {
 static void PANEL_API Install(uint32_t value) {
     Host()->InstallElements(&Background, value);
     Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
-    char *picture = static_cast<char *>(Background.picture);
-    Host()->InstallMouseAreas(Areas, &Gauge, Ordered("picture") ? picture : picture + 4);
+    char *picture    = static_cast<char *>(Background.picture);
+    MouseArea *areas = Ordered("areas-unended")
+                           ? reinterpret_cast<MouseArea *>(const_cast<uintptr_t *>(Unended))
+                           : Areas;
+    Host()->InstallMouseAreas(areas, &Gauge, Ordered("picture") ? picture : picture + 4);
     Host()->AttachMouseAreas(Areas, &Gauge);
 }
 

@@ -1,6 +1,7 @@
 // The platform of the script target: the module is the one linked in, and
 // a picture that a script asks for is drawn but neither encoded nor
 // written.
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -15,8 +16,9 @@ extern ImportRecord ImportTable;
 
 const char *const ModuleFileName = "TALVERN_ADF_Tuner";
 
+// The program itself, whose image holds the module's records.
 Module *OpenModule(const std::string &, std::string &) {
-    return reinterpret_cast<Module *>(&Linkage);
+    return static_cast<Module *>(dlopen(nullptr, RTLD_NOW));
 }
 
 void *ModuleSymbol(Module *, const char *name) {

@@ -3,6 +3,7 @@
 #include <inttypes.h>
 
 #include "messages.h"
+#include "module_addresses.h"
 #include "operations.h"
 
 // The gauge's own records, read at each look: kind 2 areas only, the first
@@ -10,7 +11,8 @@
 static int AreaAt(int32_t x, int32_t y) {
     const Installed &installed = InstalledRecords();
     if (!installed.attached) return -1;
-    for (int i = 0; i < MAX_AREAS && installed.areas[i].kind != AREA_END; i++) {
+    size_t count = CheckedAreaCount(installed.areas);
+    for (int i = 0; i < MAX_AREAS && size_t(i) < count; i++) {
         const MouseArea &a = installed.areas[i];
         if (a.kind != AREA_CLICK) continue;
         if (x < a.x || int64_t(x) >= int64_t(a.x) + a.width) continue;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "module_addresses.h"
 #include "operations.h"
 #include "panel_view.h"
 
@@ -22,13 +23,13 @@ void LoadGauge(const std::string &path) {
     if (!linkage) Fail(1, "%s: the module does not export Linkage", shown.c_str());
     auto *imports = static_cast<ImportRecord *>(ModuleSymbol(module, "ImportTable"));
     if (!imports) Fail(1, "%s: the module does not export ImportTable", shown.c_str());
+    ModuleImage image;
+    if (!ReadModuleImage(module, image, why))
+        Fail(1, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
+    UseModuleImage(path, image);
+    std::string problem;
+    if (!CheckModule(image, linkage, imports, MAX_ELEMENTS, problem)) RefuseAddress(problem);
     GaugeRecord *gauge = linkage->gauges[0];
-    if (!gauge) Fail(1, "%s: Linkage names no gauge", shown.c_str());
-    if (!gauge->elements || !gauge->elements[0])
-        Fail(1, "%s: the gauge has no element list", shown.c_str());
-    if (!gauge->query || !gauge->install || !gauge->initialize || !gauge->update ||
-        !gauge->generate || !gauge->draw || !gauge->kill)
-        Fail(1, "%s: the gauge lacks one of its seven routines", shown.c_str());
 
     M.path        = path;
     M.module      = module;
@@ -41,11 +42,12 @@ void LoadGauge(const std::string &path) {
 void StartGauge(void) {
     GaugeInstall(0);
     GaugeInitialize();
+    GaugeRunning();
 }
 
 void UnloadGauge(void) {
     GaugeKill();
-    if (M.linkage->deinit) M.linkage->deinit();
+    if (M.linkage->deinit) CheckedRoutine(M.linkage->deinit, "Linkage", WORD_LINKAGE_DEINIT)();
     CloseModule(M.module);
     M.module  = nullptr;
     M.linkage = nullptr;
@@ -73,25 +75,25 @@ const GaugeRecord *LoadedGauge(void) {
 }
 
 uint32_t GaugeQuery(void) {
-    return M.gauge->query();
+    return CheckedRoutine(M.gauge->query, "GaugeHeader", WORD_GAUGE_QUERY)();
 }
 void GaugeInstall(uint32_t value) {
-    M.gauge->install(value);
+    CheckedRoutine(M.gauge->install, "GaugeHeader", WORD_GAUGE_QUERY + 1)(value);
 }
 void GaugeInitialize(void) {
-    M.gauge->initialize();
+    CheckedRoutine(M.gauge->initialize, "GaugeHeader", WORD_GAUGE_QUERY + 2)();
 }
 void GaugeUpdate(void) {
-    M.gauge->update();
+    CheckedRoutine(M.gauge->update, "GaugeHeader", WORD_GAUGE_QUERY + 3)();
 }
 void GaugeGenerate(uint32_t value) {
-    M.gauge->generate(value);
+    CheckedRoutine(M.gauge->generate, "GaugeHeader", WORD_GAUGE_QUERY + 4)(value);
 }
 void GaugeDraw(void) {
-    M.gauge->draw();
+    CheckedRoutine(M.gauge->draw, "GaugeHeader", WORD_GAUGE_QUERY + 5)();
 }
 void GaugeKill(void) {
-    M.gauge->kill();
+    CheckedRoutine(M.gauge->kill, "GaugeHeader", WORD_GAUGE_QUERY + 6)();
 }
 
 void WatchFrames(void (*watcher)(void)) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "messages.h"
+#include "module_addresses.h"
 #include "numbers.h"
 #include "simulator.h"
 
@@ -45,8 +46,12 @@ const Installed &InstalledRecords(void) {
 
 // ---- the records the module hands over
 
+// As the gauge's header names it now.
 static PanelElement *FaceplatePicture(void) {
-    return O.gauge->elements[0];
+    PanelElement *root = nullptr;
+    std::string problem;
+    if (!ReadRoot(LoadedImage(), O.gauge, root, problem)) RefuseAddress(problem);
+    return root;
 }
 
 static const char *ElementName(const PanelElement *element) {
@@ -75,6 +80,10 @@ static void CheckAreas(const char *operation, const MouseArea *areas, const Gaug
 
 static SimVariable &CheckVariable(const char *operation, const PanelVariable *record) {
     if (!record) Fault("%s given no variable record", operation);
+    std::string problem;
+    if (!CheckRecord(LoadedImage(), record, sizeof *record, alignof(PanelVariable),
+                     READABLE | WRITABLE, problem, "the variable record given to %s", operation))
+        RefuseAddress(problem);
     SimVariable *variable = VariableById(record->id);
     if (!variable)
         Fault("%s on a record with id %" PRId32 ", not a host variable", operation, record->id);
@@ -82,13 +91,12 @@ static SimVariable &CheckVariable(const char *operation, const PanelVariable *re
 }
 
 // Pre-order from the faceplate, each element before its children.
-static void Walk(PanelElement *element, std::vector<PanelElement *> &out, int depth) {
-    if (out.size() >= MAX_ELEMENTS || depth > MAX_ELEMENTS)
+static void Walk(PanelElement *element, std::vector<PanelElement *> &out) {
+    std::string problem;
+    if (!ReadElementTree(LoadedImage(), element, MAX_ELEMENTS, out, problem))
+        RefuseAddress(problem);
+    if (out.size() > MAX_ELEMENTS)
         Fault("the element tree has more than %d elements", MAX_ELEMENTS);
-    out.push_back(element);
-    if (!element->children) return;
-    for (PanelElement *const *child = element->children; *child; child++)
-        Walk(*child, out, depth + 1);
 }
 
 bool IsPicture(const PanelElement *element) {
@@ -107,7 +115,7 @@ static uint32_t PANEL_API QueryElements(PanelElement *element) {
     TRACE("QueryElements %s", ElementName(element));
     CheckFaceplate("QueryElements", element);
     std::vector<PanelElement *> tree;
-    Walk(element, tree, 0);
+    Walk(element, tree);
     return uint32_t(tree.size());
 }
 
@@ -116,8 +124,7 @@ static uint32_t PANEL_API QueryElements(PanelElement *element) {
 static void PANEL_API InstallElements(PanelElement *element, uint32_t value) {
     TRACE("InstallElements %s 0x%" PRIX32, ElementName(element), value);
     CheckFaceplate("InstallElements", element);
-    Records.tree.clear();
-    Walk(element, Records.tree, 0);
+    Walk(element, Records.tree);
     Records.texts.clear();
     for (size_t i = 0; i < Records.tree.size(); i++) {
         PanelElement *e = Records.tree[i];
@@ -147,7 +154,7 @@ static void PANEL_API InitializeElements(PanelElement *element) {
 }
 
 static void RefreshPicture(PanelElement *e) {
-    double result = e->pictureCallback(0);
+    double result = CheckedCallback(e, e->pictureCallback, WORD_ELEMENT_PICTURE_CALLBACK)(0);
     uint64_t bits;
     memcpy(&bits, &result, sizeof bits);
     if (bits != 0 && bits != 0x3FF0000000000000u)
@@ -169,7 +176,7 @@ static void RefreshText(TextBuffer &t) {
     uint64_t in     = NextArgument(), out;
     double argument;
     memcpy(&argument, &in, sizeof argument);
-    double result = e->textCallback(argument);
+    double result = CheckedCallback(e, e->textCallback, WORD_ELEMENT_TEXT_CALLBACK)(argument);
     memcpy(&out, &result, sizeof out);
     const char *bytes = t.bytes.data();
     for (size_t i = size_t(t.length) + 1; i < t.bytes.size(); i++)
@@ -218,10 +225,7 @@ static void PANEL_API KillElements(PanelElement *element) {
 
 // A list opens with AREA_OPEN and ends with an AREA_END record.
 static bool WellFormed(const MouseArea *areas) {
-    if (!areas || areas[0].kind != AREA_OPEN) return false;
-    for (int i = 1; i < MAX_AREAS; i++)
-        if (areas[i].kind == AREA_END) return true;
-    return false;
+    return areas && CheckedAreaCount(areas) <= MAX_AREAS && areas[0].kind == AREA_OPEN;
 }
 
 static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {

@@ -7,6 +7,7 @@
 
 #include "gauge.h"
 #include "messages.h"
+#include "module_addresses.h"
 #include "operations.h"
 
 // The second picture of an icon: the module's other knob bitmap.
@@ -117,6 +118,11 @@ static PanelView CurrentView(void) {
             layer.blackSeeThrough = e->kind == ELEMENT_ICON;
             if (i == 0) view.width = layer.bitmap->width, view.height = layer.bitmap->height;
         } else if (e->kind == ELEMENT_TEXT && e->text) {
+            std::string problem;
+            if (!CheckRecord(LoadedImage(), e->text, sizeof *e->text, alignof(TextSettings),
+                             READABLE, problem, "the element at (%" PRId32 ", %" PRId32 ") word %d",
+                             e->x, e->y, WORD_ELEMENT_TEXT))
+                RefuseAddress(problem);
             layer.kind             = PanelLayer::READOUT;
             layer.width            = e->text->width;
             layer.height           = e->text->height;

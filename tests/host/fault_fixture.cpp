@@ -1,8 +1,9 @@
 // A tiny gauge module that breaks one of the host's rules on request, for
 // gauge-host's fault tests. It is built from the binary interface alone. It
 // takes its order from the saved standby variable, which gauge-host's
-// `env set` writes, at the moment the rule is at stake; with no order it
-// behaves.
+// `env set` writes, at the moment the rule is at stake (for its records'
+// addresses, when it is loaded); with no order it behaves.
+#include <stdint.h>
 #include <string.h>
 
 #include "abi/elements.h"
@@ -14,6 +15,7 @@
 #include <windows.h>
 #else
 #include <stdlib.h>
+#include <unistd.h>
 #endif
 
 extern "C" {
@@ -32,6 +34,20 @@ static bool Ordered(const char *fault) {
     strcpy(order, text);
 #endif
     return strcmp(order, fault) == 0;
+}
+
+typedef void(PANEL_API *Routine)(void);
+
+// Nothing of the module: no host may follow it.
+static const uintptr_t BOGUS = 0x1234;
+
+// A routine that lies in another library.
+static Routine Elsewhere(void) {
+#if defined(_WIN32)
+    return reinterpret_cast<Routine>(GetTickCount);
+#else
+    return reinterpret_cast<Routine>(getpid);
+#endif
 }
 
 static PanelHost *Host(void) {
@@ -94,6 +110,10 @@ PanelElement Background = {
 
 static PanelElement *Elements[] = {&Background, nullptr};
 
+// An element the host cannot write its picture into: read-only once loaded.
+static const PanelElement Frozen = {
+    .kind = ELEMENT_STATIC_PICTURE, .bitmap = 4096, .owner = &Gauge, .children = Children};
+
 static MouseArea Areas[] = {
     {.kind = AREA_OPEN, .cursor = -1},
     {.kind = AREA_CLICK, .x = 0, .y = 0, .width = 340, .height = 71, .routine = Press},
@@ -102,6 +122,13 @@ static MouseArea Areas[] = {
 };
 static MouseArea OtherAreas[4];
 
+// The module's last bytes, placed there by the fixture's linker script: a
+// list whose entries never end, read as element pointers or as mouse areas.
+static const uintptr_t NEVER_ENDS                             = ~uintptr_t(0);
+__attribute__((section(".tail"))) const uintptr_t Unended[16] = {
+    NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS,
+    NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS};
+
 static uint32_t PANEL_API Query(void) {
     return Host()->QueryElements(&Background);
 }
@@ -109,8 +136,11 @@ static uint32_t PANEL_API Query(void) {
 static void PANEL_API Install(uint32_t value) {
     Host()->InstallElements(&Background, value);
     Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
-    char *picture = static_cast<char *>(Background.picture);
-    Host()->InstallMouseAreas(Areas, &Gauge, Ordered("picture") ? picture : picture + 4);
+    char *picture    = static_cast<char *>(Background.picture);
+    MouseArea *areas = Ordered("areas-unended")
+                           ? reinterpret_cast<MouseArea *>(const_cast<uintptr_t *>(Unended))
+                           : Areas;
+    Host()->InstallMouseAreas(areas, &Gauge, Ordered("picture") ? picture : picture + 4);
     Host()->AttachMouseAreas(Areas, &Gauge);
 }
 
@@ -119,6 +149,9 @@ static void PANEL_API Initialize(void) {
 }
 
 static void PANEL_API Update(void) {
+    if (Ordered("draw-routine")) Gauge.draw = reinterpret_cast<Routine>(BOGUS);
+    if (Ordered("callback")) Knob.pictureCallback = reinterpret_cast<PictureCallback>(Elsewhere());
+    if (Ordered("area-routine")) Areas[1].routine = reinterpret_cast<MouseRoutine>(BOGUS);
     Host()->UpdateElements(Ordered("element") ? &Readout : &Background);
     Host()->FetchVariable(Ordered("fetch") ? &Stray : &Active);
 }
@@ -151,3 +184,17 @@ GaugeRecord Gauge = {
 
 LinkageRecord Linkage    = {.moduleId = 0x13, .gauges = {&Gauge, nullptr}};
 ImportRecord ImportTable = {.tableId = 0x0F};
+
+// Records broken before the host first looks at them.
+static bool BreakRecords(void) {
+    if (Ordered("linkage")) Linkage.deinit = reinterpret_cast<Routine>(BOGUS);
+    if (Ordered("header"))
+        Linkage.gauges[0] = reinterpret_cast<GaugeRecord *>(reinterpret_cast<char *>(&Gauge) + 1);
+    if (Ordered("routine")) Gauge.draw = Elsewhere();
+    if (Ordered("data-routine")) Gauge.update = reinterpret_cast<Routine>(&Settings);
+    if (Ordered("frozen")) Elements[0] = const_cast<PanelElement *>(&Frozen);
+    if (Ordered("elements"))
+        Gauge.elements = reinterpret_cast<PanelElement **>(const_cast<uintptr_t *>(Unended));
+    return true;
+}
+static bool Broken = BreakRecords();

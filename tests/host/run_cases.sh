@@ -19,7 +19,9 @@
 # $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
 # own, and NAME=VALUE words before them are its environment. An expected
 # line that ends in '*' matches any line that begins with what comes before
-# it. Blank lines after "exit:" separate cases.
+# it. In an expected line, <address> stands for an address as a build shows
+# it: 0x and 8 or 16 upper-case hex digits. Blank lines after "exit:"
+# separate cases.
 set -uo pipefail
 
 cases=$1
@@ -36,7 +38,26 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 count=0
 
-# Expected and actual transcripts, line by line, with the '*' rule.
+# One expected line against one actual line: each <address> in turn, then
+# the '*' rule.
+fits() {
+    local w=$1 g=$2
+    while [[ $w == *"<address>"* ]]; do
+        local head=${w%%"<address>"*}
+        [ "${g:0:${#head}}" = "$head" ] || return 1
+        g=${g:${#head}}
+        w=${w#*"<address>"}
+        [[ $g =~ ^0x([0-9A-F]{16}|[0-9A-F]{8})([^0-9A-F]|$) ]] || return 1
+        g=${g:$((2 + ${#BASH_REMATCH[1]}))}
+    done
+    if [ "${w: -1}" = "*" ]; then
+        [ "${g:0:${#w}-1}" = "${w:0:${#w}-1}" ]
+    else
+        [ "$w" = "$g" ]
+    fi
+}
+
+# Expected and actual transcripts, line by line.
 matches() {
     local -a want got
     mapfile -t want <"$1"
@@ -44,12 +65,7 @@ matches() {
     [ ${#want[@]} -eq ${#got[@]} ] || return 1
     local i
     for i in "${!want[@]}"; do
-        local w=${want[$i]} g=${got[$i]}
-        if [ "${w: -1}" = "*" ]; then
-            [ "${g:0:${#w}-1}" = "${w:0:${#w}-1}" ] || return 1
-        else
-            [ "$w" = "$g" ] || return 1
-        fi
+        fits "${want[$i]}" "${got[$i]}" || return 1
     done
 }
 

@@ -23,7 +23,8 @@ struct Picture {
 
 static struct {
     int scale;
-    Canvas last;
+    PanelView drawn; // what the last picture was drawn from
+    Canvas last;     // the last picture kept
     std::vector<Picture> pictures;
 } Gif;
 
@@ -60,9 +61,18 @@ static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bot
     return right > 0;
 }
 
+// A view equal to the one drawn last draws the same picture: the frame only
+// adds its time. A new view is drawn and still compared, as two views can
+// draw one picture.
 static void TakePicture(void) {
+    PanelView view = CurrentView();
+    if (!Gif.pictures.empty() && view == Gif.drawn) {
+        Gif.pictures.back().frames++;
+        return;
+    }
     Canvas now;
-    DrawPanel(Gif.scale, now);
+    DrawPanel(view, Gif.scale, now);
+    Gif.drawn = std::move(view);
     int left = 0, top = 0, right = now.width, bottom = now.height;
     bool same = !Gif.pictures.empty() && now.width == Gif.last.width &&
                 now.height == Gif.last.height && now.rgba == Gif.last.rgba;

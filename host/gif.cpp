@@ -47,17 +47,31 @@ static Picture Cut(const Canvas &canvas, int left, int top, int right, int botto
     return p;
 }
 
+// Row y of two canvases of the same width holds the same bytes.
+static bool SameRow(const Canvas &a, const Canvas &b, int y) {
+    if (a.width != b.width || y >= a.height || y >= b.height) return false;
+    size_t row = size_t(a.width) * 4, at = size_t(y) * row;
+    return memcmp(&a.rgba[at], &b.rgba[at], row) == 0;
+}
+
 // The bounds of what differs from the picture before, within the first
-// picture's size; false when nothing does.
+// picture's size; false when nothing does. Rows of the same bytes are passed
+// whole; in the others the first and the last pixel that differ are sought.
 static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bottom) {
     const Picture &first = Gif.pictures.front();
+    const Canvas &last   = Gif.last;
     left = first.width, top = first.height, right = 0, bottom = 0;
-    for (int y = 0; y < first.height; y++)
-        for (int x = 0; x < first.width; x++)
-            if (Pixel(now, x, y) != Pixel(Gif.last, x, y)) {
-                left = std::min(left, x), right = std::max(right, x + 1);
-                top = std::min(top, y), bottom = std::max(bottom, y + 1);
-            }
+    for (int y = 0; y < first.height; y++) {
+        if (SameRow(now, last, y)) continue;
+        int from = 0, to = first.width;
+        while (from < to && Pixel(now, from, y) == Pixel(last, from, y))
+            from++;
+        while (to > from && Pixel(now, to - 1, y) == Pixel(last, to - 1, y))
+            to--;
+        if (from == to) continue;
+        left = std::min(left, from), right = std::max(right, to);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
     return right > 0;
 }
 
@@ -74,9 +88,7 @@ static void TakePicture(void) {
     DrawPanel(view, Gif.scale, now);
     Gif.drawn = std::move(view);
     int left = 0, top = 0, right = now.width, bottom = now.height;
-    bool same = !Gif.pictures.empty() && now.width == Gif.last.width &&
-                now.height == Gif.last.height && now.rgba == Gif.last.rgba;
-    if (same || (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom))) {
+    if (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom)) {
         Gif.pictures.back().frames++;
         return;
     }

@@ -41,6 +41,7 @@ static uint32_t Pixel(const Canvas &canvas, int x, int y) {
 static Picture Cut(const Canvas &canvas, int left, int top, int right, int bottom) {
     Picture p;
     p.x = left, p.y = top, p.width = right - left, p.height = bottom - top;
+    p.pixels.reserve(size_t(p.width) * size_t(p.height));
     for (int y = top; y < bottom; y++)
         for (int x = left; x < right; x++)
             p.pixels.push_back(Pixel(canvas, x, y));
@@ -122,10 +123,14 @@ static int Distance(uint32_t a, uint32_t b) {
 }
 
 static Palette MakePalette(void) {
+    // Counted a run of one colour at a time: most of a row is one.
     std::unordered_map<uint32_t, uint64_t> counts;
     for (const Picture &p : Gif.pictures)
-        for (uint32_t c : p.pixels)
-            counts[c]++;
+        for (size_t i = 0, run; i < p.pixels.size(); i += run) {
+            for (run = 1; i + run < p.pixels.size() && p.pixels[i + run] == p.pixels[i]; run++) {
+            }
+            counts[p.pixels[i]] += run;
+        }
     std::vector<std::pair<uint32_t, uint64_t>> byUse(counts.begin(), counts.end());
     std::sort(byUse.begin(), byUse.end(), [](const auto &a, const auto &b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
@@ -168,20 +173,28 @@ static bool PutLoop(GifFileType *gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-static bool PutPicture(GifFileType *gif, const Picture &p, const Palette &palette, int delay) {
+static bool PutDelay(GifFileType *gif, int delay) {
     GraphicsControlBlock control = {};
     control.DisposalMode         = DISPOSE_DO_NOT;
     control.DelayTime            = delay;
     control.TransparentColor     = NO_TRANSPARENT_COLOR;
     GifByteType block[4];
     size_t length = EGifGCBToExtension(&control, block);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) != GIF_OK ||
-        EGifPutImageDesc(gif, p.x, p.y, p.width, p.height, false, nullptr) != GIF_OK)
-        return false;
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
+}
+
+static bool PutImage(GifFileType *gif, const Picture &p, const Palette &palette) {
+    if (EGifPutImageDesc(gif, p.x, p.y, p.width, p.height, false, nullptr) != GIF_OK) return false;
     std::vector<GifPixelType> row(size_t(p.width));
+    const uint32_t *pixel = p.pixels.data();
+    uint32_t colour       = 0;
+    GifPixelType index    = 0;
     for (int y = 0; y < p.height; y++) {
-        for (int x = 0; x < p.width; x++)
-            row[size_t(x)] = palette.index.at(p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+        for (int x = 0; x < p.width; x++, pixel++) {
+            if (pixel == p.pixels.data() || *pixel != colour)
+                colour = *pixel, index = palette.index.at(colour);
+            row[size_t(x)] = index;
+        }
         if (EGifPutLine(gif, row.data(), p.width) != GIF_OK) return false;
     }
     return true;
@@ -206,11 +219,23 @@ static bool Encode(const Palette &palette, std::vector<uint8_t> &bytes) {
     ok = ok && EGifPutScreenDesc(gif, first.width, first.height, 8, 0, map) == GIF_OK &&
          PutLoop(gif);
     uint64_t frames = 0;
+    // A picture shown again is the same bytes after its new time: the
+    // encoder has passed them all on once its last row is in.
+    std::vector<uint8_t> image;
     for (const Picture &p : Gif.pictures) {
         uint64_t begin = Hundredths(frames), end = Hundredths(frames + p.frames);
         frames += p.frames;
-        for (uint64_t shown = begin; ok && shown < end; shown += MOST_HUNDREDTHS)
-            ok = PutPicture(gif, p, palette, int(std::min<uint64_t>(end - shown, MOST_HUNDREDTHS)));
+        for (uint64_t shown = begin; ok && shown < end; shown += MOST_HUNDREDTHS) {
+            ok = PutDelay(gif, int(std::min<uint64_t>(end - shown, MOST_HUNDREDTHS)));
+            if (ok && shown == begin) {
+                size_t at = bytes.size();
+                ok        = PutImage(gif, p, palette);
+                if (end - begin > MOST_HUNDREDTHS)
+                    image.assign(bytes.begin() + long(at), bytes.end());
+            } else if (ok) {
+                bytes.insert(bytes.end(), image.begin(), image.end());
+            }
+        }
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;

@@ -41,10 +41,11 @@ static uint32_t Pixel(const Canvas &canvas, int x, int y) {
 static Picture Cut(const Canvas &canvas, int left, int top, int right, int bottom) {
     Picture p;
     p.x = left, p.y = top, p.width = right - left, p.height = bottom - top;
-    p.pixels.reserve(size_t(p.width) * size_t(p.height));
+    p.pixels.resize(size_t(p.width) * size_t(p.height));
+    uint32_t *to = p.pixels.data();
     for (int y = top; y < bottom; y++)
         for (int x = left; x < right; x++)
-            p.pixels.push_back(Pixel(canvas, x, y));
+            *to++ = Pixel(canvas, x, y);
     return p;
 }
 

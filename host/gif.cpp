@@ -25,6 +25,7 @@ static struct {
     int scale;
     PanelView drawn; // what the last picture was drawn from
     Canvas last;     // the last picture kept
+    Canvas next;     // where the next is drawn: the two trade places
     std::vector<Picture> pictures;
 } Gif;
 
@@ -86,7 +87,7 @@ static void TakePicture(void) {
         Gif.pictures.back().frames++;
         return;
     }
-    Canvas now;
+    Canvas &now = Gif.next;
     DrawPanel(view, Gif.scale, now);
     Gif.drawn = std::move(view);
     int left = 0, top = 0, right = now.width, bottom = now.height;
@@ -96,7 +97,7 @@ static void TakePicture(void) {
     }
     Gif.pictures.push_back(Cut(now, left, top, right, bottom));
     Gif.pictures.back().frames = 1;
-    Gif.last                   = std::move(now);
+    std::swap(Gif.last, now);
 }
 
 void StartGif(int scale) {

@@ -45,7 +45,7 @@ stepping 4000 >"$work/step4000.gauge"
 stepping 400 >"$work/step400.gauge"
 
 echo "== gauge-host --gif, $host, best of $runs runs, wall clock"
-printf '%-34s %10s %10s %8s\n' "frame 100000 (one picture)" without with ratio
+printf '%-34s %10s %10s %8s\n' "frame 100000 (2 pictures)" without with ratio
 for size in "--scale 1" "--width 2720"; do
   # shellcheck disable=SC2086
   without=$(best $size "$work/still.gauge")

@@ -33,10 +33,20 @@ const char *GifMissing(void) {
     return nullptr;
 }
 
-static uint32_t Pixel(const Canvas &canvas, int x, int y) {
-    if (x >= canvas.width || y >= canvas.height) return 0;
-    const uint8_t *p = &canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+static uint32_t Colour(const uint8_t *p) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// Pixel (x, y) and the rest of its row, or null where the canvas holds no
+// such pixel: one outside it reads as black.
+static const uint8_t *At(const Canvas &canvas, int x, int y) {
+    if (x >= canvas.width || y >= canvas.height) return nullptr;
+    return &canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+}
+
+static uint32_t Pixel(const Canvas &canvas, int x, int y) {
+    const uint8_t *p = At(canvas, x, y);
+    return p ? Colour(p) : 0;
 }
 
 static Picture Cut(const Canvas &canvas, int left, int top, int right, int bottom) {
@@ -44,9 +54,13 @@ static Picture Cut(const Canvas &canvas, int left, int top, int right, int botto
     p.x = left, p.y = top, p.width = right - left, p.height = bottom - top;
     p.pixels.resize(size_t(p.width) * size_t(p.height));
     uint32_t *to = p.pixels.data();
-    for (int y = top; y < bottom; y++)
-        for (int x = left; x < right; x++)
-            *to++ = Pixel(canvas, x, y);
+    for (int y = top; y < bottom; y++) { // what the canvas holds, then black
+        int x = left, inside = std::min(right, y < canvas.height ? canvas.width : 0);
+        for (const uint8_t *c = At(canvas, x, y); x < inside; x++, c += 4)
+            *to++ = Colour(c);
+        for (; x < right; x++)
+            *to++ = 0;
+    }
     return p;
 }
 
@@ -62,14 +76,13 @@ static bool SameRow(const Canvas &a, const Canvas &b, int y) {
 // whole; in the others the first and the last pixel that differ are sought.
 static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bottom) {
     const Picture &first = Gif.pictures.front();
-    const Canvas &last   = Gif.last;
     left = first.width, top = first.height, right = 0, bottom = 0;
     for (int y = 0; y < first.height; y++) {
-        if (SameRow(now, last, y)) continue;
+        if (SameRow(now, Gif.last, y)) continue;
         int from = 0, to = first.width;
-        while (from < to && Pixel(now, from, y) == Pixel(last, from, y))
+        while (from < to && Pixel(now, from, y) == Pixel(Gif.last, from, y))
             from++;
-        while (to > from && Pixel(now, to - 1, y) == Pixel(last, to - 1, y))
+        while (to > from && Pixel(now, to - 1, y) == Pixel(Gif.last, to - 1, y))
             to--;
         if (from == to) continue;
         left = std::min(left, from), right = std::max(right, to);

@@ -5,13 +5,14 @@
 # A new picture costs its drawing and its encoding: a run that steps a
 # standby digit before every frame, so that each frame draws a new picture,
 # with --gif against the same run without it, per picture. Each figure is
-# the best of RUNS runs of the whole process, wall clock.
+# the best of RUNS (7) runs of the whole process, wall clock, the runs with
+# and without --gif taken in turn.
 #   bench/gif_cost.sh [BUILD]   BUILD: a native build folder, default build/native
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
 host=$build/gauge-host
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 [ -x "$host" ] || { echo "gif_cost: no $host; build the native preset first" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -19,17 +20,27 @@ trap 'rm -rf "$work"' EXIT
 # The module keeps its standby frequency there: every run starts from none.
 unset __ADF_SWAP_FREQ_VALUE__
 
-# Seconds, best of $runs, of gauge-host OPTIONS... SCRIPT.
-best() {
-  local least="" start end took
+# Nanoseconds of one run of gauge-host OPTIONS... SCRIPT.
+took() {
+  local start end
+  start=$(date +%s%N)
+  "$host" "$@" >/dev/null
+  end=$(date +%s%N)
+  echo $((end - start))
+}
+
+# The best of $runs, without --gif and with it, the two taken in turn so
+# that a machine whose load drifts slows both alike: "WITHOUT WITH".
+pair() {
+  local script=$1 without="" with="" t
+  shift
   for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    "$host" "$@" >/dev/null
-    end=$(date +%s%N)
-    took=$((end - start))
-    if [ -z "$least" ] || [ "$took" -lt "$least" ]; then least=$took; fi
+    t=$(took "$@" "$script")
+    if [ -z "$without" ] || [ "$t" -lt "$without" ]; then without=$t; fi
+    t=$(took "$@" --gif "$work/run.gif" "$script")
+    if [ -z "$with" ] || [ "$t" -lt "$with" ]; then with=$t; fi
   done
-  echo "$least"
+  echo "$without $with"
 }
 
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f s", ns / 1e9 }'; }
@@ -48,9 +59,7 @@ echo "== gauge-host --gif, $host, best of $runs runs, wall clock"
 printf '%-34s %10s %10s %8s\n' "frame 100000 (2 pictures)" without with ratio
 for size in "--scale 1" "--width 2720"; do
   # shellcheck disable=SC2086
-  without=$(best $size "$work/still.gauge")
-  # shellcheck disable=SC2086
-  with=$(best $size --gif "$work/still.gif" "$work/still.gauge")
+  read -r without with < <(pair "$work/still.gauge" $size)
   ratio=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.1fx", a / b }')
   goal=$(awk -v a="$with" -v b="$without" 'BEGIN { print (a <= 3 * b ? "within 3x" : "NOT within 3x") }')
   printf '  %-32s %10s %10s %8s  %s\n' "$size" "$(seconds "$without")" "$(seconds "$with")" "$ratio" "$goal"
@@ -61,11 +70,9 @@ printf '%-34s %10s %10s %14s %9s\n' "a new picture every frame" without with "pe
 for run in "--scale 1:4000" "--width 2720:400"; do
   size=${run%:*} pictures=$((${run#*:} + 2))
   # shellcheck disable=SC2086
-  without=$(best $size "$work/step${run#*:}.gauge")
-  # shellcheck disable=SC2086
-  with=$(best $size --gif "$work/step.gif" "$work/step${run#*:}.gauge")
+  read -r without with < <(pair "$work/step${run#*:}.gauge" $size)
   each=$(awk -v a="$with" -v b="$without" -v n="$pictures" 'BEGIN { printf "%.3f ms", (a - b) / n / 1e6 }')
-  bytes=$(wc -c <"$work/step.gif")
+  bytes=$(wc -c <"$work/run.gif")
   printf '  %-32s %10s %10s %14s %6d KiB\n' "$size, $pictures pictures" "$(seconds "$without")" \
     "$(seconds "$with")" "$each" $((bytes / 1024))
 done

@@ -23,12 +23,18 @@ struct PanelLayer {
     uint32_t backgroundColour = 0;
     int cells                 = 1; // character positions across the box
     std::string text;              // centred in the box
+
+    bool operator==(const PanelLayer &) const = default;
 };
 
-// The panel at one moment, bottom layer first.
+// The panel at one moment, bottom layer first. Two equal views draw the
+// same picture: the bitmaps they point at stay as they were read.
 struct PanelView {
     int width = 0, height = 0;
     std::vector<PanelLayer> layers;
+    uint64_t bitmapsRead = 0; // which reading of the bitmaps the layers point into
+
+    bool operator==(const PanelView &) const = default;
 };
 
 // Four bytes a pixel, red, green, blue, alpha, top row first.

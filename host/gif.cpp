@@ -23,7 +23,9 @@ struct Picture {
 
 static struct {
     int scale;
-    Canvas last;
+    PanelView drawn; // what the last picture was drawn from
+    Canvas last;     // the last picture kept
+    Canvas next;     // where the next is drawn: the two trade places
     std::vector<Picture> pictures;
 } Gif;
 
@@ -31,48 +33,84 @@ const char *GifMissing(void) {
     return nullptr;
 }
 
-static uint32_t Pixel(const Canvas &canvas, int x, int y) {
-    if (x >= canvas.width || y >= canvas.height) return 0;
-    const uint8_t *p = &canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+static uint32_t Colour(const uint8_t *p) {
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// Pixel (x, y) and the rest of its row, or null where the canvas holds no
+// such pixel: one outside it reads as black.
+static const uint8_t *At(const Canvas &canvas, int x, int y) {
+    if (x >= canvas.width || y >= canvas.height) return nullptr;
+    return &canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4];
+}
+
+static uint32_t Pixel(const Canvas &canvas, int x, int y) {
+    const uint8_t *p = At(canvas, x, y);
+    return p ? Colour(p) : 0;
 }
 
 static Picture Cut(const Canvas &canvas, int left, int top, int right, int bottom) {
     Picture p;
     p.x = left, p.y = top, p.width = right - left, p.height = bottom - top;
-    for (int y = top; y < bottom; y++)
-        for (int x = left; x < right; x++)
-            p.pixels.push_back(Pixel(canvas, x, y));
+    p.pixels.resize(size_t(p.width) * size_t(p.height));
+    uint32_t *to = p.pixels.data();
+    for (int y = top; y < bottom; y++) { // what the canvas holds, then black
+        int x = left, inside = std::min(right, y < canvas.height ? canvas.width : 0);
+        for (const uint8_t *c = At(canvas, x, y); x < inside; x++, c += 4)
+            *to++ = Colour(c);
+        for (; x < right; x++)
+            *to++ = 0;
+    }
     return p;
 }
 
+// Row y of two canvases of the same width holds the same bytes.
+static bool SameRow(const Canvas &a, const Canvas &b, int y) {
+    if (a.width != b.width || y >= a.height || y >= b.height) return false;
+    size_t row = size_t(a.width) * 4, at = size_t(y) * row;
+    return memcmp(&a.rgba[at], &b.rgba[at], row) == 0;
+}
+
 // The bounds of what differs from the picture before, within the first
-// picture's size; false when nothing does.
+// picture's size; false when nothing does. Rows of the same bytes are passed
+// whole; in the others the first and the last pixel that differ are sought.
 static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bottom) {
     const Picture &first = Gif.pictures.front();
     left = first.width, top = first.height, right = 0, bottom = 0;
-    for (int y = 0; y < first.height; y++)
-        for (int x = 0; x < first.width; x++)
-            if (Pixel(now, x, y) != Pixel(Gif.last, x, y)) {
-                left = std::min(left, x), right = std::max(right, x + 1);
-                top = std::min(top, y), bottom = std::max(bottom, y + 1);
-            }
+    for (int y = 0; y < first.height; y++) {
+        if (SameRow(now, Gif.last, y)) continue;
+        int from = 0, to = first.width;
+        while (from < to && Pixel(now, from, y) == Pixel(Gif.last, from, y))
+            from++;
+        while (to > from && Pixel(now, to - 1, y) == Pixel(Gif.last, to - 1, y))
+            to--;
+        if (from == to) continue;
+        left = std::min(left, from), right = std::max(right, to);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    }
     return right > 0;
 }
 
+// A view equal to the one drawn last draws the same picture: the frame only
+// adds its time. A new view is drawn and still compared, as two views can
+// draw one picture.
 static void TakePicture(void) {
-    Canvas now;
-    DrawPanel(Gif.scale, now);
+    PanelView view = CurrentView();
+    if (!Gif.pictures.empty() && view == Gif.drawn) {
+        Gif.pictures.back().frames++;
+        return;
+    }
+    Canvas &now = Gif.next;
+    DrawPanel(view, Gif.scale, now);
+    Gif.drawn = std::move(view);
     int left = 0, top = 0, right = now.width, bottom = now.height;
-    bool same = !Gif.pictures.empty() && now.width == Gif.last.width &&
-                now.height == Gif.last.height && now.rgba == Gif.last.rgba;
-    if (same || (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom))) {
+    if (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom)) {
         Gif.pictures.back().frames++;
         return;
     }
     Gif.pictures.push_back(Cut(now, left, top, right, bottom));
     Gif.pictures.back().frames = 1;
-    Gif.last                   = std::move(now);
+    std::swap(Gif.last, now);
 }
 
 void StartGif(int scale) {
@@ -100,10 +138,14 @@ static int Distance(uint32_t a, uint32_t b) {
 }
 
 static Palette MakePalette(void) {
+    // Counted a run of one colour at a time: most of a row is one.
     std::unordered_map<uint32_t, uint64_t> counts;
     for (const Picture &p : Gif.pictures)
-        for (uint32_t c : p.pixels)
-            counts[c]++;
+        for (size_t i = 0, run; i < p.pixels.size(); i += run) {
+            for (run = 1; i + run < p.pixels.size() && p.pixels[i + run] == p.pixels[i]; run++) {
+            }
+            counts[p.pixels[i]] += run;
+        }
     std::vector<std::pair<uint32_t, uint64_t>> byUse(counts.begin(), counts.end());
     std::sort(byUse.begin(), byUse.end(), [](const auto &a, const auto &b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
@@ -146,20 +188,28 @@ static bool PutLoop(GifFileType *gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-static bool PutPicture(GifFileType *gif, const Picture &p, const Palette &palette, int delay) {
+static bool PutDelay(GifFileType *gif, int delay) {
     GraphicsControlBlock control = {};
     control.DisposalMode         = DISPOSE_DO_NOT;
     control.DelayTime            = delay;
     control.TransparentColor     = NO_TRANSPARENT_COLOR;
     GifByteType block[4];
     size_t length = EGifGCBToExtension(&control, block);
-    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) != GIF_OK ||
-        EGifPutImageDesc(gif, p.x, p.y, p.width, p.height, false, nullptr) != GIF_OK)
-        return false;
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
+}
+
+static bool PutImage(GifFileType *gif, const Picture &p, const Palette &palette) {
+    if (EGifPutImageDesc(gif, p.x, p.y, p.width, p.height, false, nullptr) != GIF_OK) return false;
     std::vector<GifPixelType> row(size_t(p.width));
+    const uint32_t *pixel = p.pixels.data();
+    uint32_t colour       = 0;
+    GifPixelType index    = 0;
     for (int y = 0; y < p.height; y++) {
-        for (int x = 0; x < p.width; x++)
-            row[size_t(x)] = palette.index.at(p.pixels[size_t(y) * size_t(p.width) + size_t(x)]);
+        for (int x = 0; x < p.width; x++, pixel++) {
+            if (pixel == p.pixels.data() || *pixel != colour)
+                colour = *pixel, index = palette.index.at(colour);
+            row[size_t(x)] = index;
+        }
         if (EGifPutLine(gif, row.data(), p.width) != GIF_OK) return false;
     }
     return true;
@@ -184,11 +234,23 @@ static bool Encode(const Palette &palette, std::vector<uint8_t> &bytes) {
     ok = ok && EGifPutScreenDesc(gif, first.width, first.height, 8, 0, map) == GIF_OK &&
          PutLoop(gif);
     uint64_t frames = 0;
+    // A picture shown again is the same bytes after its new time: the
+    // encoder has passed them all on once its last row is in.
+    std::vector<uint8_t> image;
     for (const Picture &p : Gif.pictures) {
         uint64_t begin = Hundredths(frames), end = Hundredths(frames + p.frames);
         frames += p.frames;
-        for (uint64_t shown = begin; ok && shown < end; shown += MOST_HUNDREDTHS)
-            ok = PutPicture(gif, p, palette, int(std::min<uint64_t>(end - shown, MOST_HUNDREDTHS)));
+        for (uint64_t shown = begin; ok && shown < end; shown += MOST_HUNDREDTHS) {
+            ok = PutDelay(gif, int(std::min<uint64_t>(end - shown, MOST_HUNDREDTHS)));
+            if (ok && shown == begin) {
+                size_t at = bytes.size();
+                ok        = PutImage(gif, p, palette);
+                if (end - begin > MOST_HUNDREDTHS)
+                    image.assign(bytes.begin() + long(at), bytes.end());
+            } else if (ok) {
+                bytes.insert(bytes.end(), image.begin(), image.end());
+            }
+        }
     }
     GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;

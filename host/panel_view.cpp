@@ -21,7 +21,8 @@ static uint32_t FromModule(uint32_t colour) {
 static struct {
     std::string folder;
     std::map<int32_t, Bitmap> bitmaps;
-    int width; // 0: drawn at a scale
+    uint64_t bitmapsRead; // counts the readings: a view names the one it points into
+    int width;            // 0: drawn at a scale
 } V;
 
 void UseBitmapFolder(const std::string &folder) {
@@ -81,6 +82,7 @@ static Bitmap ReadBitmap(int32_t number, const char *file) {
 
 void LoadBitmaps(void) {
     V.bitmaps.clear();
+    V.bitmapsRead++;
     for (const auto &p : Pictures) {
         Bitmap bitmap = ReadBitmap(p.number, p.file);
         if (bitmap.width != p.width || bitmap.height != p.height) {
@@ -101,9 +103,11 @@ static const Bitmap &LoadBitmap(int32_t number) {
     return V.bitmaps[number] = ReadBitmap(number, nullptr);
 }
 
-static PanelView CurrentView(void) {
+PanelView CurrentView(void) {
     const Installed &installed = InstalledRecords();
     PanelView view;
+    view.bitmapsRead = V.bitmapsRead;
+    view.layers.reserve(installed.tree.size());
     for (size_t i = 0; i < installed.tree.size(); i++) {
         const PanelElement *e = installed.tree[i];
         PanelLayer layer;
@@ -134,7 +138,7 @@ static PanelView CurrentView(void) {
         } else {
             continue;
         }
-        view.layers.push_back(layer);
+        view.layers.push_back(std::move(layer));
     }
     if (view.width == 0) view.width = int(LoadedGauge()->width), view.height = 1;
     return view;
@@ -144,9 +148,13 @@ void DrawAtWidth(int width) {
     V.width = width;
 }
 
-void DrawPanel(int scale, Canvas &canvas) {
+void DrawPanel(const PanelView &view, int scale, Canvas &canvas) {
     if (V.width)
-        RenderPanelAtWidth(CurrentView(), V.width, canvas);
+        RenderPanelAtWidth(view, V.width, canvas);
     else
-        RenderPanel(CurrentView(), scale, canvas);
+        RenderPanel(view, scale, canvas);
+}
+
+void DrawPanel(int scale, Canvas &canvas) {
+    DrawPanel(CurrentView(), scale, canvas);
 }

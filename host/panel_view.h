@@ -19,9 +19,12 @@ void LoadBitmaps(void);
 std::string ReadoutText(int index);
 int KnobPicture(void);
 
+// The panel as it now stands: what DrawPanel draws.
+PanelView CurrentView(void);
 // The panel as it now stands, drawn at scale, or, once a width is set, at
-// that width.
+// that width; or a view taken before, drawn the same way.
 void DrawPanel(int scale, Canvas &canvas);
+void DrawPanel(const PanelView &view, int scale, Canvas &canvas);
 void DrawAtWidth(int width);
 
 #endif

@@ -3,6 +3,7 @@
 consecutive identical ones merged with their times added, each frame 1/18 s
 rounded so that the times add up to the run's, a looping file, and the
 first and last pictures equal pixel for pixel to PNGs of the same states,
+every state of a run that changes each thing shown in turn as its PNG,
 and a run that ends at quit, in a file or at a terminal.
 Exits 77, which CTest counts as skipped, where Pillow is missing.
 
@@ -13,7 +14,7 @@ import subprocess
 import sys
 
 try:
-    from PIL import Image
+    from PIL import Image, ImageChops, ImageStat
 except ImportError:
     print("SKIP: /usr/bin/python3 has no Pillow (python3-pil)")
     sys.exit(77)
@@ -105,6 +106,48 @@ check(len(lit) > 100 and all(pixels[i] == (255, 0, 0) for i in lit),
       "at --width 1000 the lit segments are not all exactly red")
 gap = sum(abs(a - b) for p, q in zip(pixels, drawn.getdata()) for a, b in zip(p, q))
 check(gap / (len(pixels) * 3) < 1.5, f"at --width 1000 the colours are {gap / (len(pixels) * 3):.2f} apart on average")
+
+# Each thing the picture shows changes in turn: every state's picture in the
+# GIF is the PNG of that state (at a width, the nearest of them all: its
+# colours are the palette's), so a change that the GIF kept out shows.
+STEPS = [
+    "frame 2",                  # the readouts light at the second frame
+    "click 160 20\nframe",      # standby hundreds up
+    "click 130 58\nframe",      # FRQ: both readouts
+    "click 75 20\nframe 3",     # the simulator steps the active one
+    "click 255 52\nframe",      # the knob's second picture
+    "set gate_a 0\nframe 2",    # blank
+    "set gate_a 1\nframe 2",
+    "set extended 1\nframe 4",
+    "reload\nframe 2",          # the bitmaps read again, the state kept
+]
+
+
+def distance(a, b):
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).sum)
+
+
+for size in (["--scale", "2"], ["--width", "555"]):
+    script, frames, ends = "", 0, []
+    for i, step in enumerate(STEPS):
+        frames += sum(int(w[1]) if len(w) > 1 else 1 for w in
+                      (line.split() for line in step.split("\n")) if w[0] == "frame")
+        ends.append(frames)
+        script += f"{step}\npng step{i}.png\n"
+    run(script, *size, "--gif", "steps.gif")
+    gif, shown = pictures("steps.gif")
+    states = [rgb(f"step{i}.png") for i in range(len(STEPS))]
+    check(all(distance(a, b) > 0 for a, b in zip(states, states[1:-1])),
+          f"{size}: two steps show the same state")
+    spans, time = [], 0
+    for picture, duration in shown:
+        spans.append((time, time + duration // 10, picture))
+        time += duration // 10
+    for i, end in enumerate(ends):
+        at = [p for begin, stop, p in spans if begin < hundredths(end) <= stop]
+        near = len(at) == 1 and all(distance(at[0], states[i]) <= distance(at[0], s) for s in states)
+        exact = size[0] != "--scale" or (near and at[0].tobytes() == states[i].tobytes())
+        check(near and exact, f"{size}: after step {i + 1} ({STEPS[i]!r}) the GIF is not its PNG")
 
 # The run ends at quit, also at a terminal that forgave a bad line: the
 # frames after it are not in the GIF.

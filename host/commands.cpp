@@ -246,16 +246,21 @@ const size_t COMMAND_COUNT = sizeof Commands / sizeof Commands[0];
 
 enum { USAGE_WIDTH = 17 };
 
-static const char *const VariableHelp =
-    "variables, by name or id:\n"
-    "  active     16   32-bit word: hundreds, tens and ones, a hex digit each:\n"
-    "                  0x369 is 369 kHz\n"
-    "  extension  18   32-bit word: thousands and tenths, a hex digit each:\n"
-    "                  0x103 with active 0x510 is 1510.3 kHz in Extended\n"
-    "  extended   17   64-bit float: 0 Standard, anything else Extended\n"
-    "  knob       21   64-bit float: the VOL/OFF knob, 1.0 or 0.0\n"
-    "  gate_a     740  64-bit float: the displays show only while both gates\n"
-    "  gate_b     364  64-bit float: hold exactly 1.0\n";
+// Each variable's help after its name and id, continued under itself.
+static std::string VariableHelp(void) {
+    std::string out = "variables, by name or id:\n";
+    char lead[32];
+    for (const SimVariable &v : Variables) {
+        snprintf(lead, sizeof lead, "  %-10s %-4d ", v.name, v.id);
+        out += lead;
+        for (const char *c = v.help; *c; c++) {
+            out += *c;
+            if (*c == '\n') out.append(strlen(lead), ' ');
+        }
+        out += '\n';
+    }
+    return out;
+}
 
 static std::string Usage(const Command &c) {
     return *c.arguments ? std::string(c.name) + " " + c.arguments : c.name;
@@ -276,5 +281,5 @@ std::string ScriptHelp(void) {
             usage += "\n" + std::string(2 + USAGE_WIDTH, ' ');
         out += "  " + usage + help + "\n";
     }
-    return out + VariableHelp;
+    return out + VariableHelp();
 }

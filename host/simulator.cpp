@@ -13,9 +13,15 @@ enum : uint64_t {
 };
 
 SimVariable Variables[VARIABLE_COUNT] = {
-    {"active", VAR_ACTIVE_FREQUENCY, WORD, 0},    {"extension", VAR_ACTIVE_EXTENSION, WORD, 0},
-    {"extended", VAR_EXTENDED_TUNING, NUMBER, 0}, {"knob", VAR_KNOB_STATE, NUMBER, 0},
-    {"gate_a", VAR_DISPLAY_GATE_A, NUMBER, 0},    {"gate_b", VAR_DISPLAY_GATE_B, NUMBER, 0},
+    {"active", VAR_ACTIVE_FREQUENCY, WORD,
+     "32-bit word: hundreds, tens and ones, a hex digit each:\n0x369 is 369 kHz"},
+    {"extension", VAR_ACTIVE_EXTENSION, WORD,
+     "32-bit word: thousands and tenths, a hex digit each:\n"
+     "0x103 with active 0x510 is 1510.3 kHz in Extended"},
+    {"extended", VAR_EXTENDED_TUNING, NUMBER, "64-bit float: 0 Standard, anything else Extended"},
+    {"knob", VAR_KNOB_STATE, NUMBER, "64-bit float: the VOL/OFF knob, 1.0 or 0.0"},
+    {"gate_a", VAR_DISPLAY_GATE_A, NUMBER, "64-bit float: the displays show only while both gates"},
+    {"gate_b", VAR_DISPLAY_GATE_B, NUMBER, "64-bit float: hold exactly 1.0"},
 };
 
 const NamedVariables Sim = {

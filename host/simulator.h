@@ -12,7 +12,8 @@ struct SimVariable {
     const char *name;
     int32_t id;
     VariableKind kind;
-    uint64_t value; // a word, or the bits of a 64-bit float
+    const char *help; // for `help`; a newline continues it under itself
+    uint64_t value;   // a word, or the bits of a 64-bit float
 };
 
 enum { VARIABLE_COUNT = 6 };

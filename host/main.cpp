@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "files.h"
 #include "gauge.h"
 #include "gif.h"
 #include "messages.h"
@@ -175,6 +176,10 @@ int main(int argc, char **argv) {
         session.name = Escaped(o.script);
     }
     session.terminal = session.input == stdin && InputIsTerminal();
+    // A path where no file can be made is found now, not after the run.
+    if (!o.png.empty()) CheckOutput("--png", o.png);
+    if (!o.gif.empty()) CheckOutput("--gif", o.gif);
+    if (!o.record.empty()) CheckOutput("--record", o.record);
 
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);

@@ -176,6 +176,8 @@ int main(int argc, char **argv) {
         session.name = Escaped(o.script);
     }
     session.terminal = session.input == stdin && InputIsTerminal();
+    // A prompt in output redirected to a file would only clutter it.
+    session.prompts = session.terminal && OutputIsTerminal();
     // A path where no file can be made is found now, not after the run.
     if (!o.png.empty()) CheckOutput("--png", o.png);
     if (!o.gif.empty()) CheckOutput("--gif", o.gif);

@@ -27,6 +27,7 @@ static Problem NumberProblem(NumberResult r, const std::string &command, const s
                              const char *room) {
     if (r == NOT_A_NUMBER) return command + ": " + Shown(text) + " is not a number";
     if (r == DOES_NOT_FIT) return command + ": " + Shown(text) + " does not fit in " + room;
+    if (r == TOO_SMALL) return command + ": " + Shown(text) + " is too small for " + room;
     return "";
 }
 
@@ -198,7 +199,7 @@ static Problem Png(Line &l) {
     if (path.empty()) return "png: missing PATH";
     Canvas canvas;
     DrawPanel(l.scale, canvas);
-    if (!WritePng(path, canvas, why)) return "png: cannot write " + Shown(path) + ": " + why;
+    if (!WritePng(path, canvas, why)) return "png: cannot write " + Escaped(path) + ": " + why;
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "files.h"
 #include "gauge.h"
 #include "gif.h"
 #include "messages.h"
@@ -84,12 +85,12 @@ static std::string DefaultResources(void) {
     return ModuleHasBitmaps() ? "" : ExecutableFolder() + "/resources";
 }
 
-// A whole number from low to high; anything else ends the run.
+// Decimal digits from low to high; anything else ends the run.
 static int IntegerOption(const std::string &name, const std::string &value, int low, int high) {
     int64_t number;
-    NumberResult r    = ParseInteger(value, low, high, number);
+    NumberResult r    = ParseDecimal(value, low, high, number);
     std::string shown = Shown(value);
-    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a number", name.c_str(), shown.c_str());
+    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a decimal number", name.c_str(), shown.c_str());
     if (r == DOES_NOT_FIT)
         Fail(2, "%s: %s is not from %d to %d", name.c_str(), shown.c_str(), low, high);
     return int(number);
@@ -103,7 +104,7 @@ static Options ParseOptions(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (optionsEnd || arg == "-" || arg.compare(0, 1, "-") != 0) {
-            if (o.haveScript) Fail(2, "extra argument: %s", Shown(arg).c_str());
+            if (o.haveScript) Fail(2, "extra argument: %s", Escaped(arg).c_str());
             o.script     = arg;
             o.haveScript = true;
             continue;
@@ -175,6 +176,12 @@ int main(int argc, char **argv) {
         session.name = Escaped(o.script);
     }
     session.terminal = session.input == stdin && InputIsTerminal();
+    // A prompt in output redirected to a file would only clutter it.
+    session.prompts = session.terminal && OutputIsTerminal();
+    // A path where no file can be made is found now, not after the run.
+    if (!o.png.empty()) CheckOutput("--png", o.png);
+    if (!o.gif.empty()) CheckOutput("--gif", o.gif);
+    if (!o.record.empty()) CheckOutput("--record", o.record);
 
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);

@@ -12,6 +12,26 @@ static int HexDigit(char c) {
     return -1;
 }
 
+// The digits of base from i to the end. A magnitude beyond 2^40 fits in
+// none of the ranges asked for, and stays in 64 bits however long.
+static NumberResult Magnitude(const std::string &text, size_t i, int base, uint64_t &magnitude) {
+    if (i == text.size()) return NOT_A_NUMBER;
+    magnitude = 0;
+    bool huge = false;
+    for (; i < text.size(); i++) {
+        int d = HexDigit(text[i]);
+        if (d < 0 || d >= base) return NOT_A_NUMBER;
+        magnitude = magnitude * uint64_t(base) + uint64_t(d);
+        huge |= magnitude > (uint64_t(1) << 40);
+    }
+    return huge ? DOES_NOT_FIT : NUMBER_OK;
+}
+
+static NumberResult Within(int64_t number, int64_t low, int64_t high, int64_t &value) {
+    value = number;
+    return number < low || number > high ? DOES_NOT_FIT : NUMBER_OK;
+}
+
 NumberResult ParseInteger(const std::string &text, int64_t low, int64_t high, int64_t &value) {
     size_t i      = 0;
     bool negative = false;
@@ -21,18 +41,16 @@ NumberResult ParseInteger(const std::string &text, int64_t low, int64_t high, in
         base = 16;
         i += 2;
     }
-    if (i == text.size()) return NOT_A_NUMBER;
-    uint64_t magnitude = 0;
-    bool huge          = false;
-    for (; i < text.size(); i++) {
-        int d = HexDigit(text[i]);
-        if (d < 0 || d >= base) return NOT_A_NUMBER;
-        magnitude = magnitude * uint64_t(base) + uint64_t(d);
-        huge |= magnitude > (uint64_t(1) << 40);
-    }
-    if (huge) return DOES_NOT_FIT;
-    value = negative ? -int64_t(magnitude) : int64_t(magnitude);
-    return value < low || value > high ? DOES_NOT_FIT : NUMBER_OK;
+    uint64_t magnitude;
+    NumberResult r = Magnitude(text, i, base, magnitude);
+    if (r != NUMBER_OK) return r;
+    return Within(negative ? -int64_t(magnitude) : int64_t(magnitude), low, high, value);
+}
+
+NumberResult ParseDecimal(const std::string &text, int64_t low, int64_t high, int64_t &value) {
+    uint64_t magnitude;
+    NumberResult r = Magnitude(text, 0, 10, magnitude);
+    return r != NUMBER_OK ? r : Within(int64_t(magnitude), low, high, value);
 }
 
 bool SkipDigits(const std::string &text, size_t &i) {
@@ -67,6 +85,7 @@ NumberResult ParseFloat(const std::string &text, uint64_t &bits) {
         uint64_t bits;
     } words[] = {
         {"nan", 0x7FF8000000000000u},
+        {"-nan", 0xFFF8000000000000u},
         {"inf", 0x7FF0000000000000u},
         {"-inf", 0xFFF0000000000000u},
     };
@@ -88,6 +107,8 @@ NumberResult ParseFloat(const std::string &text, uint64_t &bits) {
     if (!IsDecimal(text)) return NOT_A_NUMBER;
     double number = strtod(text.c_str(), nullptr);
     if (isinf(number)) return DOES_NOT_FIT;
+    // Only digits that are all zeros make a zero.
+    if (number == 0 && text.find_first_of("123456789") < text.find_first_of("eE")) return TOO_SMALL;
     memcpy(&bits, &number, sizeof bits);
     return NUMBER_OK;
 }

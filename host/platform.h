@@ -6,6 +6,7 @@
 #define HOST_PLATFORM_H
 
 #include <stdint.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,17 @@ bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
 // The folder that holds the running executable, without a trailing slash.
 // Paths are joined with "/", which both systems take.
 std::string ExecutableFolder(void);
+
+// What a path names now; a link counts as what it leads to.
+enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pipe */ };
+PathKind KindOfPath(const std::string &path);
+// A new, empty file of a name of its own in the folder of path (or of the
+// file a link there leads to), open for writing, its name in name; a file
+// that takes path's place gets its permissions. Null with errno set.
+FILE *CreateBeside(const std::string &path, std::string &name);
+// Puts the file name in path's place, replacing the file there at once.
+// False with the system's reason in why.
+bool MoveOver(const std::string &name, const std::string &path, std::string &why);
 
 bool InputIsTerminal(void);
 bool OutputIsTerminal(void);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files.h"
@@ -47,6 +49,54 @@ std::string ExecutableFolder(void) {
     std::string exe(path, size_t(n));
     size_t slash = exe.rfind('/');
     return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+PathKind KindOfPath(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return PATH_NONE;
+    if (S_ISREG(st.st_mode)) return PATH_FILE;
+    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_STREAM;
+}
+
+// A link to a file is kept, and the file it leads to replaced.
+static std::string Target(const std::string &path) {
+    struct stat st;
+    char *real         = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)
+                             ? realpath(path.c_str(), nullptr)
+                             : nullptr;
+    std::string target = real ? real : path;
+    free(real);
+    return target;
+}
+
+FILE *CreateBeside(const std::string &path, std::string &name) {
+    std::string target = Target(path);
+    name               = target + ".XXXXXX";
+    int fd             = mkstemp(&name[0]);
+    if (fd < 0) return nullptr;
+    // mkstemp makes it for its owner alone; a new file gets what fopen gives.
+    struct stat st;
+    mode_t mode;
+    if (stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    FILE *file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file) return file;
+    int error = errno;
+    close(fd);
+    remove(name.c_str());
+    errno = error;
+    return nullptr;
+}
+
+bool MoveOver(const std::string &name, const std::string &path, std::string &why) {
+    if (rename(name.c_str(), Target(path).c_str()) == 0) return true;
+    why = strerror(errno);
+    return false;
 }
 
 bool InputIsTerminal(void) {

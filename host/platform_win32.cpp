@@ -1,8 +1,10 @@
 #include "platform.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "files.h"
@@ -68,6 +70,51 @@ std::string ExecutableFolder(void) {
     std::string exe(path, n);
     size_t slash = exe.find_last_of("\\/");
     return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
+PathKind KindOfPath(const std::string &path) {
+    // Opened for nothing but a look; a folder opens only with backup semantics.
+    HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return PATH_NONE;
+    BY_HANDLE_FILE_INFORMATION info;
+    PathKind kind = PATH_STREAM;
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info))
+        kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? PATH_FOLDER : PATH_FILE;
+    CloseHandle(handle);
+    return kind;
+}
+
+// PATH.XXXXXX as mkstemp makes it, six hex digits drawn until a name is free.
+FILE *CreateBeside(const std::string &path, std::string &name) {
+    static uint32_t draw = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+    for (int tries = 0; tries < 100; tries++) {
+        draw = draw * 1664525u + 1013904223u;
+        char suffix[16];
+        snprintf(suffix, sizeof suffix, ".%06X", unsigned(draw >> 8));
+        name = path + suffix;
+        int fd =
+            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return nullptr;
+        FILE *file = _fdopen(fd, "wb");
+        if (!file) {
+            int error = errno;
+            _close(fd);
+            remove(name.c_str());
+            errno = error;
+        }
+        return file;
+    }
+    return nullptr;
+}
+
+bool MoveOver(const std::string &name, const std::string &path, std::string &why) {
+    if (MoveFileExA(name.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    DWORD error = GetLastError();
+    why         = "error " + std::to_string(error) + SystemMessage(error);
+    return false;
 }
 
 // A console, and not any character device: _isatty takes NUL and, under

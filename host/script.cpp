@@ -101,13 +101,13 @@ void RunScript(const Session &s) {
     std::string text;
     bool forgiving = s.terminal || s.forgiving;
     for (int number = 1;; number++) {
-        if (s.terminal) {
+        if (s.prompts) {
             WriteOutput("> ");
             FlushOutput();
         }
         if (!ReadLine(s.input, text)) {
             // The prompt's line ends where the input did.
-            if (s.terminal) PrintLine("%s", "");
+            if (s.prompts) PrintLine("%s", "");
             break;
         }
         bool quit       = false;

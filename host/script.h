@@ -12,7 +12,8 @@
 struct Session {
     FILE *input      = stdin;
     std::string name = "<stdin>"; // what messages call the input
-    bool terminal    = false;     // prompts, and forgives
+    bool terminal    = false;     // input typed at a terminal: forgives
+    bool prompts     = false;     // "> " before each line
     bool forgiving   = false;
     int scale        = 1; // that of `png`
 };

@@ -1,5 +1,6 @@
-// The number reader of `set`: the texts it takes, with the value each
-// gives, and those it refuses, and why.
+// The number readers of `set` and of the options: the texts they take,
+// with the value each gives, and those they refuse, and why; and every
+// float text that `vars` prints read back.
 #include <gtest/gtest.h>
 
 #include "host/numbers.h"
@@ -7,7 +8,17 @@
 namespace {
 
 const char *ResultName(NumberResult r) {
-    return r == NUMBER_OK ? "ok" : r == NOT_A_NUMBER ? "not a number" : "does not fit";
+    switch (r) {
+    case NUMBER_OK:
+        return "ok";
+    case NOT_A_NUMBER:
+        return "not a number";
+    case DOES_NOT_FIT:
+        return "does not fit";
+    case TOO_SMALL:
+        return "too small";
+    }
+    return "?";
 }
 
 // A word: within INT32_MIN to UINT32_MAX, as `set` reads one.
@@ -109,9 +120,13 @@ TEST(NumberReader, Floats) {
         {"1e309", DOES_NOT_FIT, 0},
         {"-1e309", DOES_NOT_FIT, 0},
         {"1.7976931348623159e308", DOES_NOT_FIT, 0},
-        {"1e-400", NUMBER_OK, 0},
-        {"-1e-400", NUMBER_OK, 0x8000000000000000},
-        {"-nan", NOT_A_NUMBER, 0},
+        {"1e-400", TOO_SMALL, 0},
+        {"-1e-400", TOO_SMALL, 0},
+        {"2e-324", TOO_SMALL, 0}, // below half the smallest denormal
+        {"3e-324", NUMBER_OK, 1}, // above it: the smallest
+        {"0e-400", NUMBER_OK, 0}, // a zero written small is a zero
+        {"-0.000e99", NUMBER_OK, 0x8000000000000000},
+        {"-nan", NUMBER_OK, 0xFFF8000000000000},
         {"+nan", NOT_A_NUMBER, 0},
         {"+inf", NOT_A_NUMBER, 0},
         {"NaN", NOT_A_NUMBER, 0},
@@ -144,6 +159,73 @@ TEST(NumberReader, Floats) {
         if (r == NUMBER_OK && c.result == NUMBER_OK) {
             EXPECT_EQ(bits, c.bits) << c.text << std::hex << ": 0x" << bits;
         }
+    }
+}
+
+// An option's number: decimal digits only.
+TEST(NumberReader, OptionNumbers) {
+    const struct {
+        const char *text;
+        NumberResult result;
+        int64_t value;
+    } cases[] = {
+        {"34", NUMBER_OK, 34},      {"2720", NUMBER_OK, 2720},
+        {"0034", NUMBER_OK, 34},    {"33", DOES_NOT_FIT, 0},
+        {"2721", DOES_NOT_FIT, 0},  {"99999999999999999999", DOES_NOT_FIT, 0},
+        {"0x100", NOT_A_NUMBER, 0}, {"0X100", NOT_A_NUMBER, 0},
+        {"+256", NOT_A_NUMBER, 0},  {"-256", NOT_A_NUMBER, 0},
+        {"256.0", NOT_A_NUMBER, 0}, {"2e3", NOT_A_NUMBER, 0},
+        {"", NOT_A_NUMBER, 0},      {" 256", NOT_A_NUMBER, 0},
+        {"25a", NOT_A_NUMBER, 0},
+    };
+    for (const auto &c : cases) {
+        int64_t value  = 0;
+        NumberResult r = ParseDecimal(c.text, 34, 2720, value);
+        EXPECT_STREQ(ResultName(r), ResultName(c.result)) << '"' << c.text << '"';
+        if (r == NUMBER_OK && c.result == NUMBER_OK) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+// What `vars` prints for a value, `set` reads back to the same bits.
+TEST(NumberReader, ReadsBackWhatVarsPrints) {
+    const uint64_t patterns[] = {
+        0x0000000000000000, 0x8000000000000000,                     // zeros
+        0x0000000000000001, 0x8000000000000001,                     // the smallest denormals
+        0x000FFFFFFFFFFFFF, 0x800FFFFFFFFFFFFF,                     // the largest denormals
+        0x0010000000000000, 0x8010000000000000,                     // the smallest normals
+        0x7FEFFFFFFFFFFFFF, 0xFFEFFFFFFFFFFFFF,                     // the largest finite
+        0x7FF0000000000000, 0xFFF0000000000000,                     // infinities
+        0x7FF8000000000000, 0xFFF8000000000000,                     // the quiet not-a-numbers
+        0x3FEFFFFFFFFFFFFF, 0x3FF0000000000000, 0x3FF0000000000001, // 1.0 and its neighbours
+        0xBFEFFFFFFFFFFFFF, 0xBFF0000000000000, 0xBFF0000000000001,
+        0x3FB999999999999A, // 0.1
+    };
+    for (uint64_t bits : patterns) {
+        std::string text = FormatNumber(bits);
+        uint64_t back    = 0;
+        EXPECT_EQ(ParseFloat(text, back), NUMBER_OK) << text;
+        EXPECT_EQ(back, bits) << text << std::hex << ": 0x" << back << " from 0x" << bits;
+    }
+}
+
+// A not-a-number prints without its payload or its signalling bit: it
+// reads back as the quiet one of its sign.
+TEST(NumberReader, ReadsBackANotANumberByItsSign) {
+    const struct {
+        uint64_t bits, back;
+    } cases[] = {
+        {0x7FF0000000000001, 0x7FF8000000000000}, // signalling
+        {0x7FF8000000000001, 0x7FF8000000000000}, // a payload
+        {0x7FFFFFFFFFFFFFFF, 0x7FF8000000000000}, {0xFFF0000000000001, 0xFFF8000000000000},
+        {0xFFFFFFFFFFFFFFFF, 0xFFF8000000000000},
+    };
+    for (const auto &c : cases) {
+        std::string text = FormatNumber(c.bits);
+        uint64_t back    = 0;
+        EXPECT_EQ(ParseFloat(text, back), NUMBER_OK) << text;
+        EXPECT_EQ(back, c.back) << text << std::hex << ": 0x" << back << " from 0x" << c.bits;
     }
 }
 

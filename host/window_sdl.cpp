@@ -46,17 +46,6 @@ enum : uint32_t {
 // among its system cursors, so those two are drawn here.
 enum Pointer { POINTER_ARROW, POINTER_UP, POINTER_DOWN, POINTER_HAND, POINTERS };
 
-static const char *const HelpLines[] = {
-    "click    the gauge's areas, as the script's click",
-    "p        display power: both gates 1.0 <-> 0.0",
-    "e        Extended tuning: extended 0.0 <-> 1.0",
-    "k        knob variable 0.0 <-> 1.0",
-    "r        reload the module",
-    "s        save the panel as a PNG",
-    "h, F1    show or hide this help",
-    "q, Esc   quit",
-};
-
 static struct {
     WindowSettings settings;
     SDL_Window *window;
@@ -225,15 +214,90 @@ static void DrawStatus(Canvas &screen) {
              y + (STATUS_ROWS - 1) * FONT_LINE * s, s, hint, STATUS_DIM);
 }
 
+// ---- keys
+
+static void SavePng(void) {
+    const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
+    Canvas canvas;
+    DrawPanel(W.settings.scale, canvas);
+    std::string why;
+    if (WritePng(path, canvas, why)) {
+        PrintLine("png: saved %s", Escaped(path).c_str());
+        RecordPng(path);
+    } else
+        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+}
+
+static void ToggleHelp(void) {
+    W.help = !W.help;
+}
+static void PowerKey(void) {
+    TogglePower();
+    RecordSet(*VariableByName("gate_a"));
+    RecordSet(*VariableByName("gate_b"));
+}
+static void ExtendedKey(void) {
+    ToggleExtended();
+    RecordSet(*VariableByName("extended"));
+}
+static void KnobKey(void) {
+    ToggleKnob();
+    RecordSet(*VariableByName("knob"));
+}
+static void ReloadKey(void) {
+    RecordLine("reload");
+    ReloadGauge();
+}
+static void Quit(void) {
+    W.quit = true;
+}
+
+// The window's keys, each with its help line: the help is printed from
+// here, so a key is one row and one routine.
+struct WindowKey {
+    SDL_Keycode keys[2]; // the second 0 when one key does it
+    const char *names;   // as the help shows them
+    const char *does;
+    void (*run)(void);
+};
+static const WindowKey Keys[] = {
+    {{SDLK_p}, "p", "display power: both gates 1.0 <-> 0.0", PowerKey},
+    {{SDLK_e}, "e", "Extended tuning: extended 0.0 <-> 1.0", ExtendedKey},
+    {{SDLK_k}, "k", "knob variable 0.0 <-> 1.0", KnobKey},
+    {{SDLK_r}, "r", "reload the module", ReloadKey},
+    {{SDLK_s}, "s", "save the panel as a PNG", SavePng},
+    {{SDLK_h, SDLK_F1}, "h, F1", "show or hide this help", ToggleHelp},
+    {{SDLK_q, SDLK_ESCAPE}, "q, Esc", "quit", Quit},
+};
+
+static void Press(const SDL_KeyboardEvent &key) {
+    if (key.repeat) return;
+    for (const WindowKey &k : Keys)
+        if (key.keysym.sym == k.keys[0] || (k.keys[1] && key.keysym.sym == k.keys[1])) {
+            k.run();
+            return;
+        }
+}
+
+// A help line: the keys, then what they do, in a column of their own.
+static std::string HelpLine(const char *keys, const char *does) {
+    char line[96];
+    snprintf(line, sizeof line, "%-9s%s", keys, does);
+    return line;
+}
+
 // Over everything, darkened to an eighth.
 static void DrawHelp(Canvas &screen) {
     for (size_t i = 0; i < screen.rgba.size(); i++)
         if (i % 4 != 3) screen.rgba[i] = uint8_t(screen.rgba[i] / 8);
     int s = W.textSize, x = MARGIN * s, y = MARGIN * s;
     DrawText(screen, x, y, s, "gauge-host keys", HELP_TITLE);
-    for (const char *line : HelpLines) {
+    y += FONT_LINE * s;
+    DrawText(screen, x, y, s, HelpLine("click", "the gauge's areas, as the script's click"),
+             HELP_TEXT);
+    for (const WindowKey &key : Keys) {
         y += FONT_LINE * s;
-        DrawText(screen, x, y, s, line, HELP_TEXT);
+        DrawText(screen, x, y, s, HelpLine(key.names, key.does), HELP_TEXT);
     }
 }
 
@@ -273,54 +337,6 @@ static void Present(void) {
 }
 
 // ---- input
-
-static void SavePng(void) {
-    const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
-    Canvas canvas;
-    DrawPanel(W.settings.scale, canvas);
-    std::string why;
-    if (WritePng(path, canvas, why)) {
-        PrintLine("png: saved %s", Escaped(path).c_str());
-        RecordPng(path);
-    } else
-        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
-}
-
-static void Press(const SDL_KeyboardEvent &key) {
-    if (key.repeat) return;
-    switch (key.keysym.sym) {
-    case SDLK_h:
-    case SDLK_F1:
-        W.help = !W.help;
-        break;
-    case SDLK_p:
-        TogglePower();
-        RecordSet(Variables[4]);
-        RecordSet(Variables[5]);
-        break;
-    case SDLK_e:
-        ToggleExtended();
-        RecordSet(Variables[2]);
-        break;
-    case SDLK_k:
-        ToggleKnob();
-        RecordSet(Variables[3]);
-        break;
-    case SDLK_r:
-        RecordLine("reload");
-        ReloadGauge();
-        break;
-    case SDLK_s:
-        SavePng();
-        break;
-    case SDLK_q:
-    case SDLK_ESCAPE:
-        W.quit = true;
-        break;
-    default:
-        break;
-    }
-}
 
 // A left click on the panel goes to the gauge, at its faceplate pixel; one
 // while the help shows only hides it.

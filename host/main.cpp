@@ -192,6 +192,7 @@ int main(int argc, char **argv) {
     if (o.window) {
         WindowSettings w;
         w.scale = o.scale;
+        w.width = o.width;
         w.rate  = o.rate ? o.rate : w.rate;
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);

@@ -6,8 +6,9 @@
 # width asked for is the width drawn.
 #   bench/window_idle.sh [--seconds N] [--wine] HOST
 # HOST is build/native/gauge-host, or with --wine build/win32/gauge-host.exe
-# (run by wine; the figure is then gauge-host.exe's own process, without
-# the wineserver's share).
+# (run by wine, which becomes the program's process, in a Wine prefix of
+# the benchmark's own whose server finds its display; the figure is
+# gauge-host.exe's own, without the Wine server's share).
 set -euo pipefail
 seconds=10 wine=""
 while [ $# -gt 1 ]; do
@@ -35,26 +36,17 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "window_idle: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$work/display")
+if [ -n "$wine" ]; then
+    export WINEPREFIX=$work/wine WINEDEBUG=-all
+    wineboot -i >/dev/null 2>&1
+    trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wineserver -k; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+fi
 
 ticks=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
-# The process that runs the window: under wine, the one whose command line
-# names the executable.
-process() {
-    if [ -z "$wine" ]; then
-        echo "$pid"
-        return
-    fi
-    local p
-    for p in $(pgrep -f 'gauge-host\.exe' || true); do
-        [ "$p" != "$pid" ] && grep -qa 'gauge-host\.exe' "/proc/$p/cmdline" && { echo "$p"; return; }
-    done
-    echo "$pid"
-}
-
 measure() {
     $wine "$host" --window "$@" >/dev/null 2>"$work/err" &
     pid=$!
@@ -66,12 +58,11 @@ measure() {
     done
     [ -n "$window" ] || { echo "window_idle: no window for $*" >&2; cat "$work/err" >&2; exit 1; }
     sleep 1
-    local p before after size
-    p=$(process)
+    local before after size
     size=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
-    before=$(cpu "$p")
+    before=$(cpu "$pid")
     sleep "$seconds"
-    after=$(cpu "$p")
+    after=$(cpu "$pid")
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=""

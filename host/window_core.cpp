@@ -37,11 +37,10 @@ enum {
 
 // 0x00RRGGBB
 enum : uint32_t {
-    STATUS_BACKGROUND = 0x202020,
-    STATUS_TEXT       = 0xC8C8C8,
-    STATUS_DIM        = 0x808080,
-    HELP_TITLE        = 0xFFC040,
-    HELP_TEXT         = 0xFFFFFF,
+    STATUS_TEXT = 0xC8C8C8,
+    STATUS_DIM  = 0x808080,
+    HELP_TITLE  = 0xFFC040,
+    HELP_TEXT   = 0xFFFFFF,
 };
 
 static struct {
@@ -323,9 +322,9 @@ static void Compose(const std::string (&rows)[STATUS_ROWS]) {
             if (x < W.panel.width && y < W.panel.height && y < W.panelHeight) {
                 memcpy(p, &W.panel.rgba[(size_t(y) * size_t(W.panel.width) + size_t(x)) * 4], 4);
             } else {
-                p[0] = uint8_t(STATUS_BACKGROUND >> 16);
-                p[1] = uint8_t(STATUS_BACKGROUND >> 8);
-                p[2] = uint8_t(STATUS_BACKGROUND);
+                p[0] = uint8_t(WINDOW_BACKGROUND >> 16);
+                p[1] = uint8_t(WINDOW_BACKGROUND >> 8);
+                p[2] = uint8_t(WINDOW_BACKGROUND);
                 p[3] = 255;
             }
         }
@@ -355,13 +354,14 @@ static void Show(void) {
 
 // ---- the size
 
-// The window's size for the panel at a scale, or at a width when one is
-// given; the status rows go to the title where they do not fit across.
-static void Lay(int across, int down, int scale, int width) {
-    W.scale         = scale;
-    W.drawWidth     = width;
-    W.width         = width ? width : across * scale;
-    W.panelHeight   = width ? HeightAtWidth(across, down, width) : down * scale;
+// The window's size for the panel at a size: a width, where one was asked
+// for, else a scale. The status rows go to the title where they do not fit
+// across.
+static void Lay(const WindowSettings &settings, int size, int across, int down) {
+    W.scale         = settings.width ? 1 : size;
+    W.drawWidth     = settings.width ? size : 0;
+    W.width         = settings.width ? size : across * size;
+    W.panelHeight   = settings.width ? HeightAtWidth(across, down, size) : down * size;
     W.textSize      = std::max(1, W.width / across);
     W.statusInTitle = (W.width / W.textSize - 2 * MARGIN) / FONT_ADVANCE < STATUS_COLUMNS;
     W.height        = W.panelHeight + (W.statusInTitle ? 0 : STATUS_HEIGHT * W.textSize);
@@ -375,11 +375,11 @@ static void Fit(const WindowSettings &settings) {
     Canvas plain;
     RenderPanel(CurrentView(), 1, plain);
     int across = std::max(plain.faceplateWidth, 1), down = std::max(plain.faceplateHeight, 1);
-    auto fits = [&] { return W.width <= most && W.height <= tallest; };
     int asked = settings.width ? settings.width : settings.scale;
     int least = settings.width ? 34 : 1, size = asked;
-    for (Lay(across, down, settings.scale, settings.width); size > least && !fits();)
-        settings.width ? Lay(across, down, 1, --size) : Lay(across, down, --size, 0);
+    Lay(settings, size, across, down);
+    while (size > least && (W.width > most || W.height > tallest))
+        Lay(settings, --size, across, down);
     if (size == asked) return;
     const char *option = settings.width ? "--width" : "--scale";
     PrintError("--window: %s %d does not fit the display's %d by %d pixels: the window is at %s "

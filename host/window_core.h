@@ -12,6 +12,10 @@
 
 #include "draw.h"
 
+// The colour under the status line, and of any room a system gives the
+// window beyond the picture: 0x00RRGGBB.
+enum : uint32_t { WINDOW_BACKGROUND = 0x202020 };
+
 // The cursors that the areas' cursor values choose.
 enum Pointer { POINTER_ARROW, POINTER_UP, POINTER_DOWN, POINTER_HAND, POINTERS };
 

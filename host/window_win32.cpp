@@ -96,6 +96,10 @@ static const char *Missing(void) {
     c.hInstance     = GetModuleHandleA(nullptr);
     c.lpszClassName = ClassName;
     c.hIcon         = LoadIconA(nullptr, IDI_APPLICATION);
+    // Where Windows makes the window wider than the picture (a narrow
+    // panel under a title bar), the status line's colour.
+    c.hbrBackground = CreateSolidBrush(
+        RGB(WINDOW_BACKGROUND >> 16, (WINDOW_BACKGROUND >> 8) & 0xFF, WINDOW_BACKGROUND & 0xFF));
     if (RegisterClassA(&c))
         S.window =
             CreateWindowExA(0, ClassName, "gauge-host", Style, CW_USEDEFAULT, CW_USEDEFAULT,

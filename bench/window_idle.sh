@@ -37,7 +37,7 @@ done
 [ -s "$work/display" ] || { echo "window_idle: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$work/display")
 if [ -n "$wine" ]; then
-    export WINEPREFIX=$work/wine WINEDEBUG=-all
+    export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wineboot -i >/dev/null 2>&1
     trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wineserver -k; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fi

@@ -26,14 +26,15 @@
 set -uo pipefail
 behaviour=$1 xvfb=$2 work=$3 prefix=$4 exe=$5 native=$6 check=$7 script=$8
 . "$(dirname "$0")/window_lib.sh"
-export WINEPREFIX=$prefix WINEDEBUG=-all
+# Nothing written into the user's home (menu entries, file types), no Mono
+# or Gecko to offer: as in the project's own prefix.
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 host=(wine "$exe")
 
 case $behaviour in
 prefix_start)
     rm -rf "$prefix" && mkdir -p "$prefix" || exit 1
-    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" wineboot -i </dev/null \
-        >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
+    wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
     wineserver -k 2>/dev/null
     exit 0
     ;;

@@ -192,9 +192,9 @@ void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
     }
 }
 
-static int HeightAtWidth(const PanelView &view, int width) {
-    int64_t w = std::max(view.width, 1);
-    return int(std::max<int64_t>((int64_t(width) * view.height * 2 + w) / (2 * w), 1));
+int HeightAtWidth(int panelWidth, int panelHeight, int width) {
+    int64_t w = std::max(panelWidth, 1);
+    return int(std::max<int64_t>((int64_t(width) * panelHeight * 2 + w) / (2 * w), 1));
 }
 
 // The pictures are laid over each other at their own size and the whole
@@ -206,7 +206,7 @@ void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas) {
     Clear(plain, view.width, view.height);
     for (const PanelLayer &layer : view.layers)
         if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(plain, 1, layer);
-    int height = HeightAtWidth(view, width);
+    int height = HeightAtWidth(view.width, view.height, width);
     if (resampled.width != width || plain.width != pictures.width ||
         plain.height != pictures.height || plain.rgba != pictures.rgba) {
         pictures = plain;

@@ -46,6 +46,8 @@ struct Canvas {
 
 // scale: each faceplate pixel becomes scale by scale pixels.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
+// The height of a panel drawn width pixels across, in proportion.
+int HeightAtWidth(int panelWidth, int panelHeight, int width);
 // width pixels across, the height in proportion: the pictures resampled,
 // the readouts drawn at that size.
 void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas);

@@ -45,7 +45,7 @@ static const char *const Usage =
     "  --window         then show the panel live in a window, to click and to drive\n"
     "                   with keys (h or F1 there lists them); a SCRIPT runs first,\n"
     "                   standard input only for -; the s key saves the panel to\n"
-    "                   --png PATH or gauge-host.png (native build only)\n"
+    "                   --png PATH or gauge-host.png\n"
     "  --rate R         the window's host frames a second, 1 to 100; default 18\n"
     "  --record PATH    write what is done in the window as a script that replays it\n"
     "  --help           print this and exit\n"
@@ -199,6 +199,7 @@ int main(int argc, char **argv) {
     if (o.window) {
         WindowSettings w;
         w.scale = o.scale;
+        w.width = o.width;
         w.rate  = o.rate ? o.rate : w.rate;
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);

@@ -50,6 +50,10 @@ bool OutputIsTerminal(void);
 // closed stays closed: no file that the host opens takes its place.
 void PrepareStreams(void);
 
+// True when path names the file that script does ("-": what standard input
+// reads): opening the one for writing would empty the other.
+bool SameFile(const std::string &path, const std::string &script);
+
 // The environment as the module's own calls see it.
 bool GetEnvironment(const char *name, std::string &value); // false when unset
 void SetEnvironment(const char *name, const char *value);

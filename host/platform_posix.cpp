@@ -131,3 +131,11 @@ void SetEnvironment(const char *name, const char *value) {
 void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
+
+bool SameFile(const std::string &path, const std::string &script) {
+    struct stat a, b;
+    bool input = script == "-";
+    return stat(path.c_str(), &a) == 0 &&
+           (input ? fstat(STDIN_FILENO, &b) : stat(script.c_str(), &b)) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

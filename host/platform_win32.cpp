@@ -166,3 +166,23 @@ void SetEnvironment(const char *name, const char *value) {
 void RemoveEnvironment(const char *name) {
     SetEnvironmentVariableA(name, nullptr);
 }
+
+// A file is its volume and its index there; the C library's stat has no
+// such number on Windows. "-" is standard input.
+static bool FileIdentity(const std::string &name, BY_HANDLE_FILE_INFORMATION &id) {
+    if (name == "-") return GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &id);
+    HANDLE file =
+        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(file, &id);
+    CloseHandle(file);
+    return known;
+}
+
+bool SameFile(const std::string &path, const std::string &script) {
+    BY_HANDLE_FILE_INFORMATION a, b;
+    return path != "-" && FileIdentity(path, a) && FileIdentity(script, b) &&
+           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}

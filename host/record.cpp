@@ -6,12 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "gauge.h"
 #include "messages.h"
+#include "platform.h"
 
 static struct {
     std::string path;
@@ -78,31 +77,21 @@ static std::string Quoted(const std::string &word) {
 }
 
 // Opening the recording empties it: it must not be the script that is
-// about to run (a file, or "-": what standard input reads), as when a
-// session is replayed and recorded on.
-static bool SameFile(const std::string &path, const std::string &script) {
-    struct stat sa, sb;
-    bool input = script == "-";
-    return stat(path.c_str(), &sa) == 0 &&
-           (input ? fstat(STDIN_FILENO, &sb) : stat(script.c_str(), &sb)) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
+// about to run, as when a session is replayed and recorded on.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
     if (!script.empty() && SameFile(path, script))
         Fail(2, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
     R.path = path;
-    R.file = fopen(path.c_str(), "w");
+    // The same bytes on every system: a line ends in "\n" alone.
+    R.file = fopen(path.c_str(), "wb");
     if (!R.file) Broken(errno);
     std::string command = "gauge-host";
     for (int i = 1; i < argc; i++)
         command.append(" ").append(Quoted(argv[i]));
     char when[64];
     time_t now = time(nullptr);
-    struct tm utc;
-    gmtime_r(&now, &utc);
-    strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S UTC", &utc);
+    strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S UTC", gmtime(&now));
     Write(std::string("# Recorded in gauge-host's window on ") + when + ", as run by");
     Write("#     " + command);
     if (script.empty()) {

@@ -1,7 +1,7 @@
 // The live panel window: the panel as DrawPanel draws it, host frames at
 // a steady rate, the gauge's mouse areas under the mouse and the
-// simulator's switches on the keyboard. Only the native build with SDL2
-// has one.
+// simulator's switches on the keyboard. The native build with SDL2 and
+// the Windows build have one.
 #ifndef HOST_WINDOW_H
 #define HOST_WINDOW_H
 
@@ -9,6 +9,7 @@
 
 struct WindowSettings {
     int scale = 1;
+    int width = 0;    // 0: at the scale
     int rate  = 18;   // host frames a second
     std::string png;  // where the save key writes; empty: gauge-host.png
     std::string name; // the module's, for the title

@@ -1,75 +1,17 @@
-// The live panel window, with SDL2. Every picture in it is drawn into a
-// canvas first (the panel by DrawPanel, like the PNG files) and copied to
-// the window's surface as it is, so the window shows the PNG's pixels.
-#include "window.h"
-
+// The live window's layer for SDL2: the native build's.
 #include <SDL.h>
-#include <algorithm>
 #include <fcntl.h>
-#include <inttypes.h>
-#include <stdio.h>
 #include <string.h>
+#include <string>
 #include <unistd.h>
 
-#include "clicks.h"
-#include "font.h"
-#include "gauge.h"
 #include "messages.h"
-#include "numbers.h"
-#include "operations.h"
-#include "output.h"
-#include "panel_view.h"
-#include "png.h"
-#include "record.h"
-#include "simulator.h"
-
-// Below the panel, in font pixels (each drawn textSize by textSize: the
-// panel's scale, or the whole part of its ratio at a width): three rows of
-// text.
-enum {
-    STATUS_TOP    = 3,
-    STATUS_ROWS   = 3,
-    STATUS_HEIGHT = STATUS_TOP + STATUS_ROWS * FONT_LINE,
-    MARGIN        = 4,
-};
-
-// 0x00RRGGBB
-enum : uint32_t {
-    STATUS_BACKGROUND = 0x202020,
-    STATUS_TEXT       = 0xC8C8C8,
-    STATUS_DIM        = 0x808080,
-    HELP_TITLE        = 0xFFC040,
-    HELP_TEXT         = 0xFFFFFF,
-};
-
-// The cursors by the areas' cursor values; SDL has no up and down arrows
-// among its system cursors, so those two are drawn here.
-enum Pointer { POINTER_ARROW, POINTER_UP, POINTER_DOWN, POINTER_HAND, POINTERS };
-
-static const char *const HelpLines[] = {
-    "click    the gauge's areas, as the script's click",
-    "p        display power: both gates 1.0 <-> 0.0",
-    "e        Extended tuning: extended 0.0 <-> 1.0",
-    "k        knob variable 0.0 <-> 1.0",
-    "r        reload the module",
-    "s        save the panel as a PNG",
-    "h, F1    show or hide this help",
-    "q, Esc   quit",
-};
+#include "window_core.h"
 
 static struct {
-    WindowSettings settings;
     SDL_Window *window;
     SDL_Cursor *cursors[POINTERS];
-    Pointer pointer;
-    int width, height; // the window's, in its pixels
-    int panelHeight;
-    int textSize; // window pixels across a font pixel
-    Canvas panel, screen;
-    bool help;
-    bool quit;
-    bool stale; // the window no longer shows what there is
-} W;
+} S;
 
 // SDL's video drivers, tried in turn, print their own complaints (a
 // missing XDG_RUNTIME_DIR, for one): what fails is told by the message of
@@ -86,8 +28,8 @@ static int InitVideoQuietly(void) {
 }
 
 // Asked before the script runs, so that a machine with no display refuses
-// at once; the video stays up for RunWindow.
-const char *WindowMissing(void) {
+// at once; the video stays up for the window.
+static const char *Missing(void) {
     static std::string missing;
     static bool asked;
     if (asked) return missing.empty() ? nullptr : missing.c_str();
@@ -109,326 +51,143 @@ const char *WindowMissing(void) {
     return missing.empty() ? nullptr : missing.c_str();
 }
 
-// ---- cursors
+// The first display's, less its panels and docks; the window manager's
+// frame is not known before the window is.
+static void Usable(int &width, int &height) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0)
+        r.w = r.h = 1 << 20;
+    width  = r.w;
+    height = r.h;
+}
 
-// 'X' black, '.' white, blank see-through; the hot spot is the tip.
-static const char *const UpArrow[16] = {
-    "       X        ", "      X.X       ", "     X...X      ", "    X.....X     ",
-    "   X.......X    ", "  X.........X   ", " XXXXX...XXXXX  ", "     X...X      ",
-    "     X...X      ", "     X...X      ", "     X...X      ", "     X...X      ",
-    "     X...X      ", "     XXXXX      ", "                ", "                ",
-};
-enum { ARROW_TIP_X = 7, ARROW_LENGTH = 14 };
-
-// The up arrow, or the same turned upside down.
+// SDL has no up and down arrows among its system cursors.
 static SDL_Cursor *ArrowCursor(bool down) {
-    uint8_t data[32] = {}, mask[32] = {};
-    for (int y = 0; y < 16; y++) {
-        const char *row = UpArrow[down ? (ARROW_LENGTH - 1 - y + 16) % 16 : y];
-        for (int x = 0; x < 16; x++) {
-            uint8_t bit = uint8_t(0x80 >> (x % 8));
-            if (row[x] != ' ') mask[y * 2 + x / 8] |= bit;
-            if (row[x] == 'X') data[y * 2 + x / 8] |= bit;
-        }
-    }
-    return SDL_CreateCursor(data, mask, 16, 16, ARROW_TIP_X, down ? ARROW_LENGTH - 1 : 0);
+    ArrowPicture a = Arrow(down);
+    return SDL_CreateCursor(a.dark, a.mask, 16, 16, a.hotX, a.hotY);
 }
 
-static void MakeCursors(void) {
-    W.cursors[POINTER_ARROW] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    W.cursors[POINTER_UP]    = ArrowCursor(false);
-    W.cursors[POINTER_DOWN]  = ArrowCursor(true);
-    W.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    W.pointer                = POINTER_ARROW;
-    if (W.cursors[POINTER_ARROW]) SDL_SetCursor(W.cursors[POINTER_ARROW]);
+static void Open(const char *title, int width, int height) {
+    S.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                height, SDL_WINDOW_SHOWN);
+    if (!S.window) Fail(2, "--window: cannot open a window: %s", SDL_GetError());
+    S.cursors[POINTER_ARROW] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    S.cursors[POINTER_UP]    = ArrowCursor(false);
+    S.cursors[POINTER_DOWN]  = ArrowCursor(true);
+    S.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (S.cursors[POINTER_ARROW]) SDL_SetCursor(S.cursors[POINTER_ARROW]);
 }
 
-static Pointer PointerFor(int32_t cursor) {
-    switch (cursor) {
-    case 1:
-        return POINTER_UP;
-    case 2:
-        return POINTER_DOWN;
-    case 5:
-        return POINTER_HAND;
-    default:
-        return POINTER_ARROW;
-    }
+static void Retitle(const char *title) {
+    SDL_SetWindowTitle(S.window, title);
 }
 
-// The faceplate pixel under a window pixel's centre, by the ratio the
-// panel is drawn at: the pixel that the drawing sampled there.
-static int32_t Faceplate(int at, int drawn, int faceplate) {
-    return int32_t((2 * int64_t(at) + 1) * faceplate / (2 * int64_t(drawn)));
-}
-static int32_t FaceplateX(int x) {
-    return Faceplate(x, W.panel.width, W.panel.faceplateWidth);
-}
-static int32_t FaceplateY(int y) {
-    return Faceplate(y, W.panel.height, W.panel.faceplateHeight);
-}
-
-// The cursor of the area that a click at the window pixel would reach.
-static void FollowMouse(int x, int y) {
-    Pointer pointer = POINTER_ARROW;
-    int32_t cursor;
-    if (!W.help && x >= 0 && y >= 0 && x < W.width && y < W.panelHeight &&
-        CursorAt(FaceplateX(x), FaceplateY(y), cursor))
-        pointer = PointerFor(cursor);
-    if (pointer == W.pointer || !W.cursors[pointer]) return;
-    SDL_SetCursor(W.cursors[pointer]);
-    W.pointer = pointer;
-}
-
-// ---- drawing
-
-static std::string Word(const SimVariable &v) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%" PRIX32, uint32_t(v.value));
-    return text;
-}
-
-static std::string Float(const SimVariable &v) {
-    return FormatNumber(v.value);
-}
-
-// As many of the latest events as fit in room characters, oldest first.
-static std::string EventRow(int room) {
-    const SentEvent *events;
-    int count = LastEvents(events);
-    if (count == 0) return "sent nothing yet";
-    std::string row;
-    for (int i = count - 1; i >= 0; i--) {
-        char text[32];
-        snprintf(text, sizeof text, "0x%" PRIX32 " 0x%" PRIX32, events[i].event,
-                 events[i].parameter);
-        std::string longer = i == count - 1 ? text : std::string(text) + ", " + row;
-        if (int(longer.size()) + 5 > room && !row.empty()) break;
-        row = longer;
-    }
-    return "sent " + row;
-}
-
-static void DrawStatus(Canvas &screen) {
-    int s = W.textSize, x = MARGIN * s, y = W.panelHeight + STATUS_TOP * s;
-    int room                            = (W.width / s - 2 * MARGIN) / FONT_ADVANCE;
-    const SimVariable *v                = Variables;
-    const std::string hint              = "h: help";
-    const std::string rows[STATUS_ROWS] = {
-        "active=" + Word(v[0]) + " extension=" + Word(v[1]) + " extended=" + Float(v[2]),
-        "knob=" + Float(v[3]) + " gate_a=" + Float(v[4]) + " gate_b=" + Float(v[5]),
-        EventRow(room - int(hint.size()) - 1),
-    };
-    for (int i = 0; i < STATUS_ROWS; i++)
-        DrawText(screen, x, y + i * FONT_LINE * s, s, rows[i], STATUS_TEXT);
-    DrawText(screen, W.width - (MARGIN + int(hint.size()) * FONT_ADVANCE) * s,
-             y + (STATUS_ROWS - 1) * FONT_LINE * s, s, hint, STATUS_DIM);
-}
-
-// Over everything, darkened to an eighth.
-static void DrawHelp(Canvas &screen) {
-    for (size_t i = 0; i < screen.rgba.size(); i++)
-        if (i % 4 != 3) screen.rgba[i] = uint8_t(screen.rgba[i] / 8);
-    int s = W.textSize, x = MARGIN * s, y = MARGIN * s;
-    DrawText(screen, x, y, s, "gauge-host keys", HELP_TITLE);
-    for (const char *line : HelpLines) {
-        y += FONT_LINE * s;
-        DrawText(screen, x, y, s, line, HELP_TEXT);
-    }
-}
-
-static void Compose(Canvas &screen) {
-    DrawPanel(W.settings.scale, W.panel);
-    screen.width  = W.width;
-    screen.height = W.height;
-    screen.rgba.assign(size_t(W.width) * size_t(W.height) * 4, 0);
-    for (int y = 0; y < W.height; y++)
-        for (int x = 0; x < W.width; x++) {
-            uint8_t *p = &screen.rgba[(size_t(y) * size_t(W.width) + size_t(x)) * 4];
-            if (x < W.panel.width && y < W.panel.height && y < W.panelHeight) {
-                memcpy(p, &W.panel.rgba[(size_t(y) * size_t(W.panel.width) + size_t(x)) * 4], 4);
-            } else {
-                p[0] = uint8_t(STATUS_BACKGROUND >> 16);
-                p[1] = uint8_t(STATUS_BACKGROUND >> 8);
-                p[2] = uint8_t(STATUS_BACKGROUND);
-                p[3] = 255;
-            }
-        }
-    DrawStatus(screen);
-    if (W.help) DrawHelp(screen);
-}
-
-static void Present(void) {
-    Compose(W.screen);
-    SDL_Surface *target = SDL_GetWindowSurface(W.window);
+static void Show(const Canvas &picture) {
+    SDL_Surface *target = SDL_GetWindowSurface(S.window);
     if (!target) Fail(2, "--window: the window has no surface: %s", SDL_GetError());
-    SDL_Surface *source =
-        SDL_CreateRGBSurfaceWithFormatFrom(W.screen.rgba.data(), W.screen.width, W.screen.height,
-                                           32, W.screen.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t *>(picture.rgba.data()), picture.width, picture.height, 32,
+        picture.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!source) Fail(2, "--window: %s", SDL_GetError());
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(W.window);
+    SDL_UpdateWindowSurface(S.window);
 }
 
-// ---- input
-
-static void SavePng(void) {
-    const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
-    Canvas canvas;
-    DrawPanel(W.settings.scale, canvas);
-    std::string why;
-    if (WritePng(path, canvas, why)) {
-        PrintLine("png: saved %s", Escaped(path).c_str());
-        RecordPng(path);
-    } else
-        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+static void Point(Pointer pointer) {
+    if (S.cursors[pointer]) SDL_SetCursor(S.cursors[pointer]);
 }
 
-static void Press(const SDL_KeyboardEvent &key) {
+static bool Mouse(int &x, int &y) {
+    if (SDL_GetMouseFocus() != S.window) return false;
+    SDL_GetMouseState(&x, &y);
+    return true;
+}
+
+static uint64_t Now(void) {
+    return SDL_GetPerformanceCounter();
+}
+
+static uint64_t TicksPerSecond(void) {
+    return SDL_GetPerformanceFrequency();
+}
+
+static void Key(const SDL_KeyboardEvent &key) {
     if (key.repeat) return;
-    switch (key.keysym.sym) {
-    case SDLK_h:
-    case SDLK_F1:
-        W.help = !W.help;
-        break;
-    case SDLK_p:
-        TogglePower();
-        RecordSet(Variables[4]);
-        RecordSet(Variables[5]);
-        break;
-    case SDLK_e:
-        ToggleExtended();
-        RecordSet(Variables[2]);
-        break;
-    case SDLK_k:
-        ToggleKnob();
-        RecordSet(Variables[3]);
-        break;
-    case SDLK_r:
-        RecordLine("reload");
-        ReloadGauge();
-        break;
-    case SDLK_s:
-        SavePng();
-        break;
-    case SDLK_q:
-    case SDLK_ESCAPE:
-        W.quit = true;
-        break;
-    default:
-        break;
-    }
-}
-
-// A left click on the panel goes to the gauge, at its faceplate pixel; one
-// while the help shows only hides it.
-static void ClickAt(int x, int y) {
-    if (W.help) {
-        W.help = false;
-        return;
-    }
-    if (x < 0 || y < 0 || x >= W.width || y >= W.panelHeight) return;
-    int32_t fx = FaceplateX(x), fy = FaceplateY(y);
-    RecordLine("click " + std::to_string(fx) + " " + std::to_string(fy));
-    Click(fx, fy);
+    SDL_Keycode sym = key.keysym.sym;
+    if (sym >= 'a' && sym <= 'z') WindowKey(int(sym));
+    if (sym == SDLK_ESCAPE) WindowKey(KEY_ESCAPE);
+    if (sym == SDLK_F1) WindowKey(KEY_F1);
 }
 
 static void Handle(const SDL_Event &e) {
-    if (e.type != SDL_MOUSEMOTION) W.stale = true;
     switch (e.type) {
     case SDL_QUIT:
-        W.quit = true;
+        WindowClosed();
         break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) W.quit = true;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            WindowClosed();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            WindowExposed();
+            break;
+        default:
+            break;
+        }
         break;
     case SDL_KEYDOWN:
-        Press(e.key);
+        Key(e.key);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) ClickAt(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) WindowClick(e.button.x, e.button.y);
         break;
     case SDL_MOUSEMOTION:
-        FollowMouse(e.motion.x, e.motion.y);
+        WindowMouse(e.motion.x, e.motion.y);
         break;
     default:
         break;
     }
 }
 
-// ---- the host's clock
-
-// Frame n falls at start + n / rate seconds, kept in whole counter ticks
-// with the remainder carried, so the rate holds over any length of time.
-struct Clock {
-    uint64_t next, step, carry, rest, rate;
-
-    void Start(uint64_t now, uint64_t hz, uint64_t r) {
-        next = now, rate = r, step = hz / r, rest = hz % r, carry = 0;
-    }
-    void Advance(uint64_t now) {
-        next += step;
-        carry += rest;
-        if (carry >= rate) carry -= rate, next++;
-        // After a stall, go on from now rather than catch up in a burst.
-        if (now > next + 2 * step) next = now + step;
-    }
-};
-
-int RunWindow(const WindowSettings &settings) {
-    W.settings = settings;
-    if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
-
-    DrawPanel(settings.scale, W.panel);
-    W.width           = W.panel.width;
-    W.panelHeight     = W.panel.height;
-    W.textSize        = std::max(1, W.panel.width / std::max(W.panel.faceplateWidth, 1));
-    W.height          = W.panelHeight + STATUS_HEIGHT * W.textSize;
-    std::string title = "gauge-host: " + settings.name;
-    W.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                W.width, W.height, SDL_WINDOW_SHOWN);
-    if (!W.window) Fail(2, "--window: cannot open a window: %s", SDL_GetError());
-    MakeCursors();
-
-    uint64_t hz = SDL_GetPerformanceFrequency();
-    Clock clock;
-    clock.Start(SDL_GetPerformanceCounter(), hz, uint64_t(settings.rate));
-    // Short sleeps between looks at the events, not SDL_WaitEventTimeout:
-    // that wakes itself with a message through a second X connection,
-    // which can reach the server after the window is gone and end the
-    // program with an X error.
-    while (!W.quit) {
-        if (SDL_GetPerformanceCounter() >= clock.next) {
-            RunFrame();
-            clock.Advance(SDL_GetPerformanceCounter());
-            W.stale = true;
-            int x, y;
-            if (SDL_GetMouseFocus() == W.window) {
-                SDL_GetMouseState(&x, &y);
-                FollowMouse(x, y);
-            }
-        }
-        SDL_Event e;
-        while (!W.quit && SDL_PollEvent(&e))
-            Handle(e);
-        if (W.quit) break;
-        if (W.stale) Present();
-        W.stale = false;
-        // What the session printed reaches a pipe as it happens, not a
-        // block later: a write at most a frame.
-        FlushOutput();
-        if (SDL_GetPerformanceCounter() < clock.next) SDL_Delay(1);
-    }
-
-    UnloadGauge();
-    for (SDL_Cursor *&cursor : W.cursors) {
-        if (cursor) SDL_FreeCursor(cursor);
-        cursor = nullptr;
-    }
-    SDL_DestroyWindow(W.window);
-    W.window = nullptr;
-    SDL_Quit();
-    return 0;
+// Waits in SDL for the first event, for no longer than the deadline,
+// rounded up to the millisecond so as not to wake early; then takes the
+// rest that came with it.
+static void Wait(uint64_t deadline) {
+    uint64_t now = Now(), hz = TicksPerSecond();
+    int timeout = 0;
+    if (deadline > now) timeout = int(((deadline - now) * 1000 + hz - 1) / hz);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, timeout)) return;
+    Handle(e);
+    while (SDL_PollEvent(&e))
+        Handle(e);
 }
+
+// The window is hidden, not destroyed, and the display left to close with
+// the program: SDL's wait wakes itself by a message to the window through
+// a second connection to the display, and one that arrived after the
+// window was gone would end the program with an X error.
+static void Close(void) {
+    SDL_HideWindow(S.window);
+}
+
+const WindowOperations WindowSystem = {
+    .missing        = Missing,
+    .usable         = Usable,
+    .open           = Open,
+    .retitle        = Retitle,
+    .show           = Show,
+    .point          = Point,
+    .mouse          = Mouse,
+    .now            = Now,
+    .ticksPerSecond = TicksPerSecond,
+    .wait           = Wait,
+    .close          = Close,
+};

@@ -69,12 +69,13 @@ cmd=$(windows_path "$user/window.cmd")
 mkdir "$work/elsewhere"
 out=$(cd "$work/elsewhere" && "$emulator" cmd /c "$cmd" --version </dev/null 2>&1)
 [ "$out" = "gauge-host $version" ] || fail "window.cmd --version: $out"
-# Without a display the window is refused, so --rate was taken with it.
-err=$(cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY \
-    "$emulator" cmd /c "$cmd" --rate 5 </dev/null 2>&1 >/dev/null)
+# --rate passes only with --window; the next check refuses the run before
+# any window opens. (The pause after a failure reads the empty input.)
+err=$(cd "$work/elsewhere" && "$emulator" cmd /c "$cmd" --rate 5 --width 100 --scale 2 \
+    </dev/null 2>&1 >/dev/null)
 code=$?
-[ $code -eq 2 ] && [[ "$err" == "gauge-host: --window: "* ]] ||
-    fail "window.cmd --rate 5 with no display: exit $code, $err"
+[ $code -eq 2 ] && [ "$err" = "gauge-host: --width: not together with --scale" ] ||
+    fail "window.cmd --rate 5 --width 100 --scale 2: exit $code, $err"
 
 (cd "$user" && bash "$source/tests/host/compare_output.sh" "$source/tests/host/demo.out" \
     "$emulator" ./gauge-host.exe examples/demo.gauge) || fail "the demo, unpacked"

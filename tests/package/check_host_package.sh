@@ -6,10 +6,11 @@
 # gauge-host.exe on the .gau beside it, given no module, against the demo's
 # golden output.
 #
-#   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR
+#   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR...
 set -uo pipefail
-source=$1 exe=$2 gau=$3 version=$4 emulator=$5
-export WINEDEBUG=-all
+source=$1 exe=$2 gau=$3 version=$4
+shift 4
+emulator=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 epoch=1767225600 # any fixed time: 2026-01-01 00:00 UTC
@@ -64,21 +65,21 @@ done
 
 # window.cmd, started from elsewhere as a double click may, runs the
 # program beside it, passes its arguments on, and returns its status.
-windows_path() { "$emulator" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+windows_path() { "${emulator[@]}" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 cmd=$(windows_path "$user/window.cmd")
 mkdir "$work/elsewhere"
-out=$(cd "$work/elsewhere" && "$emulator" cmd /c "$cmd" --version </dev/null 2>&1)
+out=$(cd "$work/elsewhere" && "${emulator[@]}" cmd /c "$cmd" --version </dev/null 2>&1)
 [ "$out" = "gauge-host $version" ] || fail "window.cmd --version: $out"
 # --rate passes only with --window; the next check refuses the run before
 # any window opens. (The pause after a failure reads the empty input.)
-err=$(cd "$work/elsewhere" && "$emulator" cmd /c "$cmd" --rate 5 --width 100 --scale 2 \
+err=$(cd "$work/elsewhere" && "${emulator[@]}" cmd /c "$cmd" --rate 5 --width 100 --scale 2 \
     </dev/null 2>&1 >/dev/null)
 code=$?
 [ $code -eq 2 ] && [ "$err" = "gauge-host: --width: not together with --scale" ] ||
     fail "window.cmd --rate 5 --width 100 --scale 2: exit $code, $err"
 
 (cd "$user" && bash "$source/tests/host/compare_output.sh" "$source/tests/host/demo.out" \
-    "$emulator" ./gauge-host.exe examples/demo.gauge) || fail "the demo, unpacked"
+    "${emulator[@]}" ./gauge-host.exe examples/demo.gauge) || fail "the demo, unpacked"
 
 [ $status -eq 0 ] && echo "$zip: as a user gets it"
 exit $status

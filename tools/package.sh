@@ -4,9 +4,9 @@
 #
 #   package.sh GAU VERSION EPOCH DIR
 #
-# EPOCH (seconds since 1970) dates every entry. Entry order, times and
-# attributes are fixed and no extra fields are stored, so the same .gau,
-# version and epoch give the same zip, byte for byte, on any machine.
+# EPOCH (seconds since 1970) dates every entry; pack_zip.sh fixes the rest,
+# so the same .gau, version and epoch give the same zip, byte for byte, on
+# any machine.
 # Prints the zip's path.
 set -euo pipefail
 gau=$1 version=$2 epoch=$3 dir=$4
@@ -20,16 +20,7 @@ hash=$(sha256sum "$stage/$name.gau" | cut -d ' ' -f 1)
 sed -e "s/@VERSION@/$version/g" -e "s/@SHA256@/$hash/g" -e 's/$/\r/' \
     "$here/INSTALL.txt.in" >"$stage/INSTALL.txt"
 (cd "$stage" && sha256sum "$name.gau" INSTALL.txt >SHA256SUMS)
-entries=("$name.gau" INSTALL.txt SHA256SUMS)
-for entry in "${entries[@]}"; do
-    chmod 644 "$stage/$entry"
-    touch -d "@$epoch" "$stage/$entry"
-done
-
 mkdir -p "$dir"
 zip=$(cd "$dir" && pwd)/$name-$version.zip
-rm -f "$zip"
-# Zip stores local time: UTC makes it the same everywhere. -X leaves out the
-# owner and the extra time stamps.
-(cd "$stage" && TZ=UTC zip -q -X -D -9 "$zip" "${entries[@]}")
+"$here/pack_zip.sh" "$zip" "$stage" "$epoch" "$name.gau" INSTALL.txt SHA256SUMS
 echo "$zip"

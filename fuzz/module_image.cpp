@@ -15,19 +15,11 @@
 // 32 bits, so that records can name each other; any other word stays as it
 // is.
 #include <sanitizer/asan_interface.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 
+#include "check.h"
 #include "host/module_image.h"
-
-#define CHECK(condition) ((condition) ? (void)0 : Broken(#condition, __LINE__))
-
-[[noreturn]] static void Broken(const char *what, int line) {
-    fprintf(stderr, "fuzz: broken check: %s (%s:%d)\n", what, __FILE__, line);
-    abort();
-}
 
 enum { MAX_PARTS = 4, MAX_PART = 2048, LEAD = 64, MAX_ELEMENTS = 64 };
 

@@ -159,10 +159,9 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
                      "the highlight list of " + element, problem);
 }
 
-// What an element names besides its children.
+// What an element, named as name, names besides its children.
 static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
-                               std::string &problem) {
-    std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+                               const std::string &name, std::string &problem) {
     size_t count;
     if (!CheckList(image, e->failures, FailureEnd, count,
                    name + Name(" word %d", WORD_ELEMENT_FAILURES), "the failure list of " + name,
@@ -194,8 +193,8 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
                  std::vector<PanelElement *> &tree, std::string &problem) {
     tree.push_back(e);
     if (tree.size() > limit) return true;
-    if (!CheckElementFields(image, e, problem)) return false;
     std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+    if (!CheckElementFields(image, e, name, problem)) return false;
     size_t count;
     if (!CheckList(image, e->children, NullEntry, count,
                    name + Name(" word %d", WORD_ELEMENT_CHILDREN), "the child list of " + name,

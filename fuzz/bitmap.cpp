@@ -3,18 +3,10 @@
 // must be whole: its size within bounds and three bytes for every pixel.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <vector>
 
+#include "check.h"
 #include "host/bitmap.h"
-
-#define CHECK(condition) ((condition) ? (void)0 : Broken(#condition, __LINE__))
-
-[[noreturn]] static void Broken(const char *what, int line) {
-    fprintf(stderr, "fuzz: broken check: %s (%s:%d)\n", what, __FILE__, line);
-    abort();
-}
 
 static void Check(bool taken, const Bitmap &bitmap, const std::string &why) {
     CHECK(taken == why.empty());

@@ -1,6 +1,5 @@
 #include "fuzz_host.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -47,11 +46,6 @@ static struct {
 } host;
 
 static char savedEntry[sizeof STANDBY_VARIABLE "=" + MAX_SAVED];
-
-void Broken(const char *what, const char *file, int line) {
-    fprintf(stderr, "fuzz: broken check: %s (%s:%d)\n", what, file, line);
-    abort();
-}
 
 uint32_t Input::Word() {
     uint32_t word = 0;

@@ -12,14 +12,12 @@
 #include "abi/events.h"
 #include "abi/linkage.h"
 #include "abi/mouse_areas.h"
+#include "check.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
 extern ImportRecord ImportTable;
 }
-
-[[noreturn]] void Broken(const char *what, const char *file, int line);
-#define CHECK(condition) ((condition) ? (void)0 : Broken(#condition, __FILE__, __LINE__))
 
 // The fuzzer's bytes, taken from the front; an exhausted input reads as 0.
 struct Input {

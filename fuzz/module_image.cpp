@@ -3,8 +3,9 @@
 // ImportTable and a mouse-area list anywhere. The reader runs as start-up
 // does and then the host's reads and writes follow. Whatever is not a
 // readable part of the image is poisoned (to the 8 bytes that the sanitizer
-// tells apart), so a read that the reader did not check first is a finding; every write, call and
-// read the host then makes is checked against the layout as built here.
+// tells apart), so a read that the reader did not check first is a
+// finding; every write, call and read the host then makes is checked
+// against the layout as built here.
 //
 // Input: a part count (1 to 4); for each part its protection (bits 1 read,
 // 2 write, 4 execute; 0 a gap of no part) and its size in bytes (16 bits,
@@ -14,19 +15,11 @@
 // 32 bits, so that records can name each other; any other word stays as it
 // is.
 #include <sanitizer/asan_interface.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 
+#include "check.h"
 #include "host/module_image.h"
-
-#define CHECK(condition) ((condition) ? (void)0 : Broken(#condition, __LINE__))
-
-[[noreturn]] static void Broken(const char *what, int line) {
-    fprintf(stderr, "fuzz: broken check: %s (%s:%d)\n", what, __FILE__, line);
-    abort();
-}
 
 enum { MAX_PARTS = 4, MAX_PART = 2048, LEAD = 64, MAX_ELEMENTS = 64 };
 

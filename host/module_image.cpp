@@ -126,11 +126,18 @@ static bool Refuse(const ModuleImage &image, std::string &problem, Flaw flaw, ui
     return false;
 }
 
-// A list's own address is named by the word that holds it, except where
-// the list itself runs too far.
-static bool RefuseList(const ModuleImage &image, std::string &problem, Flaw flaw, uintptr_t at,
-                       size_t alignment, const std::string &word, const std::string &list) {
-    return Refuse(image, problem, flaw, at, alignment, flaw == RUNS_PAST ? list : word);
+// The list of T that a record's word names, if it names one, up to the
+// record that ends it (count includes that one). Its address is named by
+// the word that holds it, except where the list itself runs too far.
+template <class T>
+static bool CheckList(const ModuleImage &image, const T *list, bool (*ends)(uintptr_t),
+                      size_t &count, const std::string &word, const std::string &name,
+                      std::string &problem) {
+    count        = 0;
+    uintptr_t at = Address(list);
+    if (!at) return true;
+    Flaw flaw = ListFlaw(image, at, sizeof(T), alignof(T), ends, count);
+    return !flaw || Refuse(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
 }
 
 // ---- the records
@@ -147,26 +154,19 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
         if (Flaw flaw = TextFlaw(image, face))
             return Refuse(image, problem, flaw, face, 1, name + Name(" word %d", WORD_TEXT_FACE));
     size_t count;
-    if (uintptr_t list = Address(text->highlights))
-        if (Flaw flaw = ListFlaw(image, list, sizeof(HighlightRecord), alignof(HighlightRecord),
-                                 HighlightEnd, count))
-            return RefuseList(image, problem, flaw, list, alignof(HighlightRecord),
-                              name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
-                              "the highlight list of " + element);
-    return true;
+    return CheckList(image, text->highlights, HighlightEnd, count,
+                     name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
+                     "the highlight list of " + element, problem);
 }
 
-// What an element names besides its children.
+// What an element, named as name, names besides its children.
 static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
-                               std::string &problem) {
-    std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+                               const std::string &name, std::string &problem) {
     size_t count;
-    if (uintptr_t list = Address(e->failures))
-        if (Flaw flaw = ListFlaw(image, list, sizeof(FailureRecord), alignof(FailureRecord),
-                                 FailureEnd, count))
-            return RefuseList(image, problem, flaw, list, alignof(FailureRecord),
-                              name + Name(" word %d", WORD_ELEMENT_FAILURES),
-                              "the failure list of " + name);
+    if (!CheckList(image, e->failures, FailureEnd, count,
+                   name + Name(" word %d", WORD_ELEMENT_FAILURES), "the failure list of " + name,
+                   problem))
+        return false;
     const struct {
         uintptr_t at;
         int word;
@@ -193,16 +193,13 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
                  std::vector<PanelElement *> &tree, std::string &problem) {
     tree.push_back(e);
     if (tree.size() > limit) return true;
-    if (!CheckElementFields(image, e, problem)) return false;
-    uintptr_t list = Address(e->children);
-    if (!list) return true;
     std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+    if (!CheckElementFields(image, e, name, problem)) return false;
     size_t count;
-    if (Flaw flaw = ListFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *),
-                             NullEntry, count))
-        return RefuseList(image, problem, flaw, list, alignof(PanelElement *),
-                          name + Name(" word %d", WORD_ELEMENT_CHILDREN),
-                          "the child list of " + name);
+    if (!CheckList(image, e->children, NullEntry, count,
+                   name + Name(" word %d", WORD_ELEMENT_CHILDREN), "the child list of " + name,
+                   problem))
+        return false;
     for (size_t i = 0; i + 1 < count && tree.size() <= limit; i++) {
         PanelElement *child = e->children[i];
         if (Flaw flaw = ElementFlaw(image, Address(child)))
@@ -291,11 +288,9 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
 
     // The list is walked to its end; the host follows its first entry.
     size_t count;
-    if (uintptr_t list = Address(gauge->elements))
-        if (Flaw flaw = ListFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *),
-                                 NullEntry, count))
-            return RefuseList(image, problem, flaw, list, alignof(PanelElement *),
-                              Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS), "GaugeElementList");
+    if (!CheckList(image, gauge->elements, NullEntry, count,
+                   Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS), "GaugeElementList", problem))
+        return false;
     PanelElement *root = nullptr;
     if (!ReadRoot(image, gauge, root, problem)) return false;
     std::vector<PanelElement *> tree;

@@ -157,7 +157,7 @@ static void RefreshPicture(PanelElement *e) {
     double result = CheckedCallback(e, e->pictureCallback, WORD_ELEMENT_PICTURE_CALLBACK)(0);
     uint64_t bits;
     memcpy(&bits, &result, sizeof bits);
-    if (bits != 0 && bits != 0x3FF0000000000000u)
+    if (bits != 0 && bits != ONE_BITS)
         Fault("the picture callback of the element at (%" PRId32 ", %" PRId32
               ") returned %s, not 0.0 or 1.0",
               e->x, e->y, FormatNumber(bits).c_str());

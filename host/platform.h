@@ -1,7 +1,8 @@
 // What differs between the native and the Windows build of gauge-host:
-// loading a module and its bitmaps, the terminal, the byte stream of
-// standard output and the process environment. One file per system
-// implements it; everything else is the same source.
+// loading a module and its bitmaps, where gauge-host lies, making and
+// replacing the files it writes, the terminal, the byte stream of standard
+// output and the process environment. One file per system implements it;
+// everything else is the same source.
 #ifndef HOST_PLATFORM_H
 #define HOST_PLATFORM_H
 

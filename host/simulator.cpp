@@ -7,10 +7,8 @@
 #include "abi/events.h"
 #include "abi/variables.h"
 
-enum : uint64_t {
-    BITS_ZERO = 0,
-    BITS_ONE  = 0x3FF0000000000000u,
-};
+// The bits of 0.0, beside those of 1.0.
+const uint64_t ZERO_BITS = 0;
 
 SimVariable Variables[VARIABLE_COUNT] = {
     {"active", VAR_ACTIVE_FREQUENCY, WORD,
@@ -37,10 +35,10 @@ const NamedVariables Sim = {
 void ResetVariables(void) {
     Sim.active.value    = 0x200;
     Sim.extension.value = 0x0;
-    Sim.extended.value  = BITS_ZERO;
-    Sim.knob.value      = BITS_ZERO;
-    Sim.gateA.value     = BITS_ONE;
-    Sim.gateB.value     = BITS_ONE;
+    Sim.extended.value  = ZERO_BITS;
+    Sim.knob.value      = ZERO_BITS;
+    Sim.gateA.value     = ONE_BITS;
+    Sim.gateB.value     = ONE_BITS;
 }
 
 SimVariable *VariableById(int32_t id) {
@@ -62,13 +60,13 @@ double Number(const SimVariable &variable) {
 }
 
 void ToggleKnob(void) {
-    Sim.knob.value = Sim.knob.value == BITS_ONE ? BITS_ZERO : BITS_ONE;
+    Sim.knob.value = Sim.knob.value == ONE_BITS ? ZERO_BITS : ONE_BITS;
 }
 
 // Powered is what lights the readouts: both gates exactly 1.0.
 void TogglePower(void) {
-    bool powered    = Sim.gateA.value == BITS_ONE && Sim.gateB.value == BITS_ONE;
-    Sim.gateA.value = powered ? BITS_ZERO : BITS_ONE;
+    bool powered    = Sim.gateA.value == ONE_BITS && Sim.gateB.value == ONE_BITS;
+    Sim.gateA.value = powered ? ZERO_BITS : ONE_BITS;
     Sim.gateB.value = Sim.gateA.value;
 }
 
@@ -80,7 +78,7 @@ static bool IsExtended(void) {
 }
 
 void ToggleExtended(void) {
-    Sim.extended.value = IsExtended() ? BITS_ZERO : BITS_ONE;
+    Sim.extended.value = IsExtended() ? ZERO_BITS : ONE_BITS;
 }
 
 // The simulator's own active frequency, digit by digit; steps follow the

@@ -7,7 +7,7 @@
 #   bench/window_idle.sh [--seconds N] [--wine] HOST
 # HOST is build/native/gauge-host, or with --wine build/win32/gauge-host.exe
 # (run by wine, which becomes the program's process, in a Wine prefix of
-# the benchmark's own whose server finds its display; the figure is
+# the benchmark's own beside the build, whose server finds its display; the figure is
 # gauge-host.exe's own, without the Wine server's share).
 set -euo pipefail
 seconds=10 wine=""
@@ -37,8 +37,11 @@ done
 [ -s "$work/display" ] || { echo "window_idle: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$work/display")
 if [ -n "$wine" ]; then
-    export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    wineboot -i >/dev/null 2>&1
+    # Beside the build's own prefix, never the user's: made once, and its
+    # server, which takes this run's display, ended with the run.
+    WINEPREFIX=$(cd "$(dirname "$host")" && pwd)/wine-window-idle
+    export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
     trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wineserver -k; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fi
 

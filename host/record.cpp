@@ -8,6 +8,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "abi/variables.h"
 #include "gauge.h"
 #include "messages.h"
 #include "platform.h"
@@ -121,7 +122,7 @@ void RecordSet(const SimVariable &variable) {
     char value[32];
     if (variable.kind == WORD)
         snprintf(value, sizeof value, "0x%" PRIX32, uint32_t(variable.value));
-    else if (variable.value == 0 || variable.value == 0x3FF0000000000000u)
+    else if (variable.value == 0 || variable.value == ONE_BITS)
         snprintf(value, sizeof value, "%s", variable.value ? "1.0" : "0.0");
     else
         snprintf(value, sizeof value, "bits:0x%016" PRIX64, variable.value);

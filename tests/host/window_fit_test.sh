@@ -16,7 +16,6 @@ set -uo pipefail
 behaviour=$1 xvfb=$2 work=$3 host=("$4") check=$5 script=$6
 . "$(dirname "$0")/window_lib.sh"
 
-hundreds_up=(169 23) frq=(131 58) no_area=(10 60)
 
 # fitted OPTION ASKED FITTED: the window at ASKED shows the panel at FITTED
 # (at_scale or at_width set beforehand).
@@ -62,27 +61,11 @@ status_in_title() {
 }
 
 click_between_frames() {
-    at_scale 2
-    open_window --scale 2 --rate 1 "$script"
-    sleep 1.1
-    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
-    local clicked took
-    clicked=$(date +%s%N)
-    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
-    took=$((($(date +%s%N) - clicked) / 1000000))
-    [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+    local took
+    click_between_frames_took "$script"
     xdotool key q
     wait_end q
     echo "window: a click between two frames reached the gauge after $took ms"
-}
-
-# Polls for up to 5 seconds until the command succeeds.
-eventually() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1

@@ -6,6 +6,10 @@
 #   check   window_check, which reads the display back
 # open_window sets pid and window, and left and top where the window is.
 
+# Faceplate pixels inside the areas that the tests click, and one outside
+# every area.
+hundreds_up=(169 23) hundreds_down=(169 33) tens_up=(190 20) frq=(131 58) no_area=(10 60)
+
 xvfb_log=""
 skip() {
     echo "SKIP: $*"
@@ -94,3 +98,40 @@ cursor_at() {
     done
     printf '%s\n' "$now"
 }
+
+# Polls for up to 5 seconds until the command succeeds.
+eventually() {
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# At one frame a second, a click on FRQ between two frames reaches the gauge
+# at once, not at the next frame: the milliseconds it took in took.
+click_between_frames_took() {
+    at_scale 2
+    open_window --scale 2 --rate 1 "$@"
+    sleep 1.1
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    local clicked
+    clicked=$(date +%s%N)
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    took=$((($(date +%s%N) - clicked) / 1000000))
+    [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+}
+
+# The lines, besides comments and frames, that the recording of the session
+# that the record tests play holds.
+recorded_steps="click ${hundreds_up[*]}
+set extended 1.0
+click ${frq[*]}
+set knob 1.0
+set gate_a 0.0
+set gate_b 0.0
+set gate_a 1.0
+set gate_b 1.0
+reload
+click ${tens_up[*]}
+png saved.png"

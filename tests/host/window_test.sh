@@ -35,7 +35,6 @@ behaviour=$1 xvfb=$2 work=$3 host=("$4") check=$5 script=$6 fixture=$7
 . "$(dirname "$0")/window_lib.sh"
 
 scale=2
-hundreds_up=(169 23) hundreds_down=(169 33) tens_up=(190 20) frq=(131 58) no_area=(10 60)
 
 panel_clicks_keys() {
     # The readouts show a variable that changes at the second frame after
@@ -156,17 +155,7 @@ record_replay() {
         fail "the recording does not say when and how it was made: $(head -n 3 session.gauge)"
     local steps want frames
     steps=$(grep -v -e '^#' -e '^frame ' session.gauge)
-    want="click ${hundreds_up[*]}
-set extended 1.0
-click ${frq[*]}
-set knob 1.0
-set gate_a 0.0
-set gate_b 0.0
-set gate_a 1.0
-set gate_b 1.0
-reload
-click ${tens_up[*]}
-png saved.png"
+    want=$recorded_steps
     [ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
     tail -n 1 session.gauge | grep -qE '^frame [0-9]+$' || fail "the recording does not end with the frames before q"
     frames=$(awk '$1 == "frame" { n += $2 } END { print n }' session.gauge)

@@ -45,16 +45,6 @@ prefix_stop)
     ;;
 esac
 
-hundreds_up=(169 23) hundreds_down=(169 33) frq=(131 58) no_area=(10 60) tens_up=(190 20)
-
-# Polls for up to 5 seconds until the command succeeds.
-eventually() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The window at OPTION, then STEPS ("click X Y" or "key K", ;-separated).
 panel() {
@@ -118,15 +108,8 @@ width_510() {
 }
 
 click_between_frames() {
-    at_scale 2
-    open_window --scale 2 --rate 1 "$script"
-    sleep 1.1
-    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
-    local clicked took
-    clicked=$(date +%s%N)
-    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
-    took=$((($(date +%s%N) - clicked) / 1000000))
-    [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+    local took
+    click_between_frames_took "$script"
     quit
     echo "window under Wine: a click between two frames reached the gauge after $took ms"
 }
@@ -151,17 +134,7 @@ record_replay() {
     quit
     local steps want
     steps=$(grep -v -e '^#' -e '^frame ' session.gauge)
-    want="click ${hundreds_up[*]}
-set extended 1.0
-click ${frq[*]}
-set knob 1.0
-set gate_a 0.0
-set gate_b 0.0
-set gate_a 1.0
-set gate_b 1.0
-reload
-click ${tens_up[*]}
-png saved.png"
+    want=$recorded_steps
     [ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
     { grep -v '^png ' session.gauge; echo show; echo vars; } >replay.gauge
     "$native" replay.gauge >native.out || fail "the recording does not replay natively"

@@ -17,8 +17,9 @@
 #       runs
 # Wine shows windows on the display that its server's first program found,
 # and the cross build's other tests run in a server with none: these runs
-# have a Wine prefix of their own, made once (prefix_start) and removed at
-# the end (prefix_stop), and each starts its own server there.
+# have a Wine prefix of their own, made once (prefix_start) and kept for
+# the next run, and each starts its own server there, which prefix_stop
+# ends if one is left.
 # Exits 77, which CTest counts as skipped, where no display server starts
 # or the native build's gauge-host and display checker are not there.
 #
@@ -33,14 +34,15 @@ host=(wine "$exe")
 
 case $behaviour in
 prefix_start)
-    rm -rf "$prefix" && mkdir -p "$prefix" || exit 1
-    wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
+    if [ ! -f "$prefix/system.reg" ]; then
+        rm -rf "$prefix" && mkdir -p "$prefix" || exit 1
+        wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
+    fi
     wineserver -k 2>/dev/null
     exit 0
     ;;
 prefix_stop)
     [ -d "$prefix" ] && wineserver -k 2>/dev/null
-    rm -rf "$prefix" "$prefix.log"
     exit 0
     ;;
 esac

@@ -372,9 +372,8 @@ static void Lay(const WindowSettings &settings, int size, int across, int down) 
 static void Fit(const WindowSettings &settings) {
     int most = 0, tallest = 0;
     WindowSystem.usable(most, tallest);
-    Canvas plain;
-    RenderPanel(CurrentView(), 1, plain);
-    int across = std::max(plain.faceplateWidth, 1), down = std::max(plain.faceplateHeight, 1);
+    PanelView view = CurrentView();
+    int across = std::max(view.width, 1), down = std::max(view.height, 1);
     int asked = settings.width ? settings.width : settings.scale;
     int least = settings.width ? 34 : 1, size = asked;
     Lay(settings, size, across, down);

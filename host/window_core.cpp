@@ -68,8 +68,12 @@ static void DrawWindowPanel(Canvas &canvas) {
         RenderPanel(CurrentView(), W.scale, canvas);
 }
 
+// The layer may make its window or start its video to find out: once.
 const char *WindowMissing(void) {
-    return WindowSystem.missing();
+    static bool asked;
+    static const char *missing;
+    if (!asked) missing = WindowSystem.missing(), asked = true;
+    return missing;
 }
 
 // ---- cursors
@@ -405,6 +409,12 @@ struct Clock {
     }
 };
 
+// Rounded up, so as not to wake before the deadline.
+static uint32_t MillisecondsUntil(uint64_t deadline) {
+    uint64_t now = WindowSystem.now(), hz = WindowSystem.ticksPerSecond();
+    return deadline > now ? uint32_t(((deadline - now) * 1000 + hz - 1) / hz) : 0;
+}
+
 int RunWindow(const WindowSettings &settings) {
     W.settings = settings;
     if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
@@ -430,7 +440,7 @@ int RunWindow(const WindowSettings &settings) {
         // What the session printed reaches a pipe as it happens, not a
         // block later: a write at most a frame.
         FlushOutput();
-        WindowSystem.wait(clock.next);
+        WindowSystem.wait(MillisecondsUntil(clock.next));
     }
 
     UnloadGauge();

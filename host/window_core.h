@@ -33,8 +33,8 @@ struct ArrowPicture {
 ArrowPicture Arrow(bool down);
 
 struct WindowOperations {
-    // Null when this machine can show a window, else why not; asked before
-    // the script runs.
+    // Null when this machine can show a window, else why not; asked once,
+    // before the script runs, and the answer kept.
     const char *(*missing)(void);
     // The largest inside of a window that the display shows whole.
     void (*usable)(int &width, int &height);
@@ -49,9 +49,9 @@ struct WindowOperations {
     // A steady clock: its ticks now, and how many make a second.
     uint64_t (*now)(void);
     uint64_t (*ticksPerSecond)(void);
-    // Sleeps until something happens or the clock reaches deadline, and
+    // Sleeps until something happens or the milliseconds have passed, and
     // tells the core of each thing that happened.
-    void (*wait)(uint64_t deadline);
+    void (*wait)(uint32_t milliseconds);
     void (*close)(void);
 };
 

@@ -31,9 +31,6 @@ static int InitVideoQuietly(void) {
 // at once; the video stays up for the window.
 static const char *Missing(void) {
     static std::string missing;
-    static bool asked;
-    if (asked) return missing.empty() ? nullptr : missing.c_str();
-    asked = true;
     // The system's own window framebuffer: the canvas's pixels as they are,
     // and no renderer that would make the window anew for itself.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -156,15 +153,11 @@ static void Handle(const SDL_Event &e) {
     }
 }
 
-// Waits in SDL for the first event, for no longer than the deadline,
-// rounded up to the millisecond so as not to wake early; then takes the
-// rest that came with it.
-static void Wait(uint64_t deadline) {
-    uint64_t now = Now(), hz = TicksPerSecond();
-    int timeout = 0;
-    if (deadline > now) timeout = int(((deadline - now) * 1000 + hz - 1) / hz);
+// Waits in SDL for the first event, for no longer than the milliseconds;
+// then takes the rest that came with it.
+static void Wait(uint32_t milliseconds) {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, timeout)) return;
+    if (!SDL_WaitEventTimeout(&e, int(milliseconds))) return;
     Handle(e);
     while (SDL_PollEvent(&e))
         Handle(e);

@@ -88,9 +88,6 @@ static HCURSOR ArrowCursor(bool down) {
 // window is what fails.
 static const char *Missing(void) {
     static std::string missing;
-    static bool asked;
-    if (asked) return missing.empty() ? nullptr : missing.c_str();
-    asked           = true;
     WNDCLASSA c     = {};
     c.lpfnWndProc   = Receive;
     c.hInstance     = GetModuleHandleA(nullptr);
@@ -202,15 +199,13 @@ static uint64_t TicksPerSecond(void) {
     return uint64_t(hz.QuadPart);
 }
 
-// Sleeps until a message comes or the deadline passes, rounded up to the
-// millisecond so as not to wake early; then handles every message there is.
-static void Wait(uint64_t deadline) {
+// Sleeps until a message comes or the milliseconds pass; then handles
+// every message there is.
+static void Wait(uint32_t milliseconds) {
     MSG message;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-        uint64_t now = Now(), hz = TicksPerSecond();
-        DWORD timeout = deadline > now ? DWORD(((deadline - now) * 1000 + hz - 1) / hz) : 0;
-        MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE))
+        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(milliseconds), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);

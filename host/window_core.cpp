@@ -55,17 +55,18 @@ static struct {
     bool help;
     bool quit;
     bool exposed;      // the window must be shown anew, whatever it shows
-    std::string shown; // what it shows: the inputs of its picture
+    PanelView view;    // what its panel was drawn from
+    std::string shown; // what it shows besides: the help, the status rows
     std::string title;
 } W;
 
 // The panel at the window's own size, which may be smaller than the one
 // the pictures of the run are drawn at.
-static void DrawWindowPanel(Canvas &canvas) {
+static void DrawWindowPanel(const PanelView &view, Canvas &canvas) {
     if (W.drawWidth)
-        RenderPanelAtWidth(CurrentView(), W.drawWidth, canvas);
+        RenderPanelAtWidth(view, W.drawWidth, canvas);
     else
-        RenderPanel(CurrentView(), W.scale, canvas);
+        RenderPanel(view, W.scale, canvas);
 }
 
 // The layer may make its window or start its video to find out: once.
@@ -198,7 +199,7 @@ static std::string Title(const std::string (&rows)[STATUS_ROWS]) {
 static void SavePng(void) {
     const std::string path = W.settings.png.empty() ? "gauge-host.png" : W.settings.png;
     Canvas canvas;
-    DrawWindowPanel(canvas);
+    DrawWindowPanel(CurrentView(), canvas);
     std::string why;
     if (WritePng(path, canvas, why)) {
         PrintLine("png: saved %s", Escaped(path).c_str());
@@ -223,11 +224,11 @@ static void KnobKey(void) {
     ToggleKnob();
     RecordSet(Sim.knob);
 }
-// The module may have been built anew: its pictures too.
+// The module may have been built anew: its pictures too, which the view
+// then names by their new reading.
 static void ReloadKey(void) {
     RecordLine("reload");
     ReloadGauge();
-    W.exposed = true;
 }
 static void Quit(void) {
     W.quit = true;
@@ -314,8 +315,8 @@ static void DrawHelp(Canvas &screen) {
     }
 }
 
-static void Compose(const std::string (&rows)[STATUS_ROWS]) {
-    DrawWindowPanel(W.panel);
+static void Compose(const PanelView &view, const std::string (&rows)[STATUS_ROWS]) {
+    DrawWindowPanel(view, W.panel);
     Canvas &screen = W.screen;
     screen.width   = W.width;
     screen.height  = W.height;
@@ -337,22 +338,23 @@ static void Compose(const std::string (&rows)[STATUS_ROWS]) {
 }
 
 // Draws and shows the window only when what it shows has changed: the
-// panel's picture follows from the readouts' texts and the knob picture.
+// panel's view, as the GIF's pictures follow it, the help and the status.
 static void Show(void) {
     std::string rows[STATUS_ROWS];
     StatusRows(rows);
     std::string title = Title(rows);
     if (title != W.title) WindowSystem.retitle(title.c_str());
     W.title           = title;
-    std::string shown = ReadoutText(0) + '\n' + ReadoutText(1) + '\n' +
-                        std::to_string(KnobPicture()) + (W.help ? "\nhelp" : "\n");
+    PanelView view    = CurrentView();
+    std::string shown = W.help ? "help" : "";
     if (!W.statusInTitle)
         for (const std::string &row : rows)
             shown += '\n' + row;
-    if (shown == W.shown && !W.exposed) return;
+    if (view == W.view && shown == W.shown && !W.exposed) return;
+    W.view    = std::move(view);
     W.shown   = shown;
     W.exposed = false;
-    Compose(rows);
+    Compose(W.view, rows);
     WindowSystem.show(W.screen);
 }
 
@@ -419,7 +421,7 @@ int RunWindow(const WindowSettings &settings) {
     W.settings = settings;
     if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
     Fit(settings);
-    DrawWindowPanel(W.panel);
+    DrawWindowPanel(CurrentView(), W.panel);
     std::string rows[STATUS_ROWS];
     StatusRows(rows);
     W.title = Title(rows);

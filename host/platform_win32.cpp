@@ -72,11 +72,15 @@ std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+// Opened for nothing but a look at what it is; a folder opens only with
+// backup semantics.
+static HANDLE OpenToLook(const std::string &path) {
+    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 PathKind KindOfPath(const std::string &path) {
-    // Opened for nothing but a look; a folder opens only with backup semantics.
-    HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle = OpenToLook(path);
     if (handle == INVALID_HANDLE_VALUE) return PATH_NONE;
     BY_HANDLE_FILE_INFORMATION info;
     PathKind kind = PATH_STREAM;
@@ -171,9 +175,7 @@ void RemoveEnvironment(const char *name) {
 // such number on Windows. "-" is standard input.
 static bool FileIdentity(const std::string &name, BY_HANDLE_FILE_INFORMATION &id) {
     if (name == "-") return GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &id);
-    HANDLE file =
-        CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE file = OpenToLook(name);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool known = GetFileInformationByHandle(file, &id);
     CloseHandle(file);

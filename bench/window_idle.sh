@@ -37,12 +37,13 @@ done
 [ -s "$work/display" ] || { echo "window_idle: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$work/display")
 if [ -n "$wine" ]; then
-    # Beside the build's own prefix, never the user's: made once, and its
-    # server, which takes this run's display, ended with the run.
+    # Beside the build's own prefix, never the user's, made as that one is;
+    # its one server, started on this run's display, ends with the run.
     WINEPREFIX=$(cd "$(dirname "$host")" && pwd)/wine-window-idle
     export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
-    trap '[ -n "$pid" ] && kill $pid 2>/dev/null; wineserver -k; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+    prefix_script=$(dirname "$0")/../cmake/wine_prefix.sh
+    "$prefix_script" start "$WINEPREFIX"
+    trap '[ -n "$pid" ] && kill $pid 2>/dev/null; "$prefix_script" stop "$WINEPREFIX"; kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 fi
 
 ticks=$(getconf CLK_TCK)

@@ -34,12 +34,11 @@ host=(wine "$exe")
 
 case $behaviour in
 prefix_start)
-    if [ ! -f "$prefix/system.reg" ]; then
-        rm -rf "$prefix" && mkdir -p "$prefix" || exit 1
-        wineboot -i </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
-    fi
-    wineserver -k 2>/dev/null
-    exit 0
+    # Made or brought up to date as the build's own prefix is, and its
+    # server, started here with no display, ended again.
+    prefix_script=$(dirname "$0")/../../cmake/wine_prefix.sh
+    "$prefix_script" start "$prefix" && "$prefix_script" stop "$prefix"
+    exit
     ;;
 prefix_stop)
     [ -d "$prefix" ] && wineserver -k 2>/dev/null

@@ -317,22 +317,20 @@ static void DrawHelp(Canvas &screen) {
 
 static void Compose(const PanelView &view, const std::string (&rows)[STATUS_ROWS]) {
     DrawWindowPanel(view, W.panel);
-    Canvas &screen = W.screen;
-    screen.width   = W.width;
-    screen.height  = W.height;
-    screen.rgba.assign(size_t(W.width) * size_t(W.height) * 4, 0);
-    for (int y = 0; y < W.height; y++)
-        for (int x = 0; x < W.width; x++) {
-            uint8_t *p = &screen.rgba[(size_t(y) * size_t(W.width) + size_t(x)) * 4];
-            if (x < W.panel.width && y < W.panel.height && y < W.panelHeight) {
-                memcpy(p, &W.panel.rgba[(size_t(y) * size_t(W.panel.width) + size_t(x)) * 4], 4);
-            } else {
-                p[0] = uint8_t(WINDOW_BACKGROUND >> 16);
-                p[1] = uint8_t(WINDOW_BACKGROUND >> 8);
-                p[2] = uint8_t(WINDOW_BACKGROUND);
-                p[3] = 255;
-            }
-        }
+    Canvas &screen              = W.screen;
+    screen.width                = W.width;
+    screen.height               = W.height;
+    const uint8_t background[4] = {uint8_t(WINDOW_BACKGROUND >> 16),
+                                   uint8_t(WINDOW_BACKGROUND >> 8), uint8_t(WINDOW_BACKGROUND),
+                                   255};
+    screen.rgba.resize(size_t(W.width) * size_t(W.height) * 4);
+    for (size_t i = 0; i < screen.rgba.size(); i += 4)
+        memcpy(&screen.rgba[i], background, 4);
+    // The panel over it, row by row, as far as the window holds it.
+    size_t row = size_t(std::min(W.panel.width, W.width)) * 4;
+    for (int y = 0; y < std::min(W.panel.height, W.panelHeight); y++)
+        memcpy(&screen.rgba[size_t(y) * size_t(W.width) * 4],
+               &W.panel.rgba[size_t(y) * size_t(W.panel.width) * 4], row);
     if (!W.statusInTitle) DrawStatus(screen, rows);
     if (W.help) DrawHelp(screen);
 }

@@ -1,5 +1,6 @@
 #include "module_image.h"
 
+#include <initializer_list>
 #include <inttypes.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -140,6 +141,21 @@ static bool CheckList(const ModuleImage &image, const T *list, bool (*ends)(uint
     return !flaw || Refuse(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
 }
 
+// The routines that a record's words may leave null, each checked where
+// it is set and named by its word.
+struct RoutineWord {
+    uintptr_t at;
+    int word;
+};
+static bool CheckOptionalRoutines(const ModuleImage &image,
+                                  std::initializer_list<RoutineWord> routines,
+                                  const std::string &record, std::string &problem) {
+    for (const RoutineWord &r : routines)
+        if (Flaw flaw = r.at ? RoutineFlaw(image, r.at) : SOUND)
+            return Refuse(image, problem, flaw, r.at, 1, record + Name(" word %d", r.word));
+    return true;
+}
+
 // ---- the records
 
 static Flaw ElementFlaw(const ModuleImage &image, uintptr_t at) {
@@ -167,16 +183,11 @@ static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
                    name + Name(" word %d", WORD_ELEMENT_FAILURES), "the failure list of " + name,
                    problem))
         return false;
-    const struct {
-        uintptr_t at;
-        int word;
-    } routines[] = {
-        {Address(e->pictureCallback), WORD_ELEMENT_PICTURE_CALLBACK},
-        {Address(e->textCallback), WORD_ELEMENT_TEXT_CALLBACK},
-    };
-    for (const auto &r : routines)
-        if (Flaw flaw = r.at ? RoutineFlaw(image, r.at) : SOUND)
-            return Refuse(image, problem, flaw, r.at, 1, name + Name(" word %d", r.word));
+    if (!CheckOptionalRoutines(image,
+                               {{Address(e->pictureCallback), WORD_ELEMENT_PICTURE_CALLBACK},
+                                {Address(e->textCallback), WORD_ELEMENT_TEXT_CALLBACK}},
+                               name, problem))
+        return false;
     if (uintptr_t text = Address(e->text)) {
         if (Flaw flaw =
                 RecordFlaw(image, text, sizeof(TextSettings), alignof(TextSettings), READABLE))
@@ -263,14 +274,11 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     if (Flaw flaw = RecordFlaw(image, Address(imports), sizeof *imports, alignof(ImportRecord),
                                READABLE | WRITABLE))
         return Refuse(image, problem, flaw, Address(imports), alignof(ImportRecord), "ImportTable");
-    const struct {
-        uintptr_t at;
-        int word;
-    } calls[] = {{Address(linkage->init), WORD_LINKAGE_INIT},
-                 {Address(linkage->deinit), WORD_LINKAGE_DEINIT}};
-    for (const auto &r : calls)
-        if (Flaw flaw = r.at ? RoutineFlaw(image, r.at) : SOUND)
-            return Refuse(image, problem, flaw, r.at, 1, Name("Linkage word %d", r.word));
+    if (!CheckOptionalRoutines(image,
+                               {{Address(linkage->init), WORD_LINKAGE_INIT},
+                                {Address(linkage->deinit), WORD_LINKAGE_DEINIT}},
+                               "Linkage", problem))
+        return false;
 
     const GaugeRecord *gauge = linkage->gauges[0];
     if (!gauge) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check.h"
-#include "host/bitmap.h"
+#include "host/pictures/bitmap.h"
 
 static void Check(bool taken, const Bitmap &bitmap, const std::string &why) {
     CHECK(taken == why.empty());

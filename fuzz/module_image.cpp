@@ -19,7 +19,7 @@
 #include <sys/mman.h>
 
 #include "check.h"
-#include "host/module_image.h"
+#include "host/module/image.h"
 
 enum { MAX_PARTS = 4, MAX_PART = 2048, LEAD = 64, MAX_ELEMENTS = 64 };
 

@@ -11,11 +11,11 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host/gauge.h"
-#include "host/output.h"
-#include "host/panel_view.h"
-#include "host/script.h"
-#include "host/simulator.h"
+#include "host/io/output.h"
+#include "host/module/gauge.h"
+#include "host/pictures/view.h"
+#include "host/script/script.h"
+#include "host/simulator/simulator.h"
 
 // From fuzz_host.h, whose names meet the host's here.
 void HostBegin(void);

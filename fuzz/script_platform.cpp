@@ -2,12 +2,13 @@
 // a picture that a script asks for is drawn but neither encoded nor
 // written.
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "abi/linkage.h"
-#include "host/platform.h"
-#include "host/png.h"
+#include "host/pictures/png.h"
+#include "host/system/system.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
@@ -15,6 +16,7 @@ extern ImportRecord ImportTable;
 }
 
 const char *const ModuleFileName = "TALVERN_ADF_Tuner";
+const OtherSystem OtherModules   = {.magic = "MZ", .hint = "a Windows module"};
 
 // The program itself, whose image holds the module's records.
 Module *OpenModule(const std::string &, std::string &) {
@@ -68,4 +70,23 @@ void RemoveEnvironment(const char *name) {
 
 bool WritePng(const std::string &, const Canvas &, std::string &) {
     return true;
+}
+
+// No file is written: the script's pictures are drawn and dropped.
+PathKind KindOfPath(const std::string &) {
+    return PATH_NONE;
+}
+
+FILE *CreateBeside(const std::string &, std::string &) {
+    errno = EACCES;
+    return nullptr;
+}
+
+bool MoveOver(const std::string &, const std::string &, std::string &why) {
+    why = strerror(EACCES);
+    return false;
+}
+
+bool SameFile(const std::string &, const std::string &) {
+    return false;
 }

@@ -6,21 +6,22 @@
 #include <string.h>
 #include <string>
 
-#include "commands.h"
-#include "files.h"
-#include "gauge.h"
-#include "gif.h"
-#include "messages.h"
-#include "numbers.h"
-#include "operations.h"
-#include "output.h"
-#include "panel_view.h"
-#include "platform.h"
-#include "png.h"
-#include "record.h"
-#include "script.h"
-#include "simulator.h"
-#include "window.h"
+#include "host/io/files.h"
+#include "host/io/messages.h"
+#include "host/io/numbers.h"
+#include "host/io/output.h"
+#include "host/module/gauge.h"
+#include "host/module/operations.h"
+#include "host/pictures/gif.h"
+#include "host/pictures/png.h"
+#include "host/pictures/view.h"
+#include "host/script/commands.h"
+#include "host/script/script.h"
+#include "host/simulator/simulator.h"
+#include "host/startup/startup.h"
+#include "host/system/system.h"
+#include "host/window/record.h"
+#include "host/window/window.h"
 
 static const char *const Usage =
     "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N | --width W]\n"
@@ -186,10 +187,7 @@ int main(int argc, char **argv) {
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);
     UseBitmapFolder(o.resources);
-    LoadGauge(o.module);
-    LoadBitmaps();
-    ResetVariables();
-    StartGauge();
+    StartPanel(o.module);
     if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? o.script : "");
     if (!o.gif.empty()) StartGif(o.scale);
 

@@ -5,8 +5,8 @@
 // out with the faceplate through its black surround.
 #include <gtest/gtest.h>
 
-#include "host/bitmap.h"
-#include "host/draw.h"
+#include "host/pictures/bitmap.h"
+#include "host/pictures/draw.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // is, every other byte as \xNN, and a token cut after 40 bytes.
 #include <gtest/gtest.h>
 
-#include "host/messages.h"
+#include "host/io/messages.h"
 
 namespace {
 

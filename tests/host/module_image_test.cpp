@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "host/module_image.h"
+#include "host/module/image.h"
 
 namespace {
 

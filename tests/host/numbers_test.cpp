@@ -3,7 +3,7 @@
 // float text that `vars` prints read back.
 #include <gtest/gtest.h>
 
-#include "host/numbers.h"
+#include "host/io/numbers.h"
 
 namespace {
 

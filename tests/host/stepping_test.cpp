@@ -10,7 +10,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "host/simulator.h"
+#include "host/simulator/simulator.h"
 #include "tuner/host_calls.h"
 #include "tuner/tuner.h"
 

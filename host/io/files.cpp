@@ -1,0 +1,78 @@
+#include "files.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "host/system/system.h"
+#include "messages.h"
+
+static bool Refuse(std::string &why, int error) {
+    why = strerror(error ? error : EIO);
+    return false;
+}
+
+// A file taken in place of path must be one that could be written there.
+static bool MayReplace(const std::string &path, PathKind kind, std::string &why) {
+    if (kind == PATH_FOLDER) return Refuse(why, EISDIR);
+    if (kind != PATH_FILE) return true;
+    errno      = 0;
+    FILE *file = fopen(path.c_str(), "ab"); // writes nothing
+    if (!file) return Refuse(why, errno);
+    fclose(file);
+    return true;
+}
+
+bool CanWrite(const std::string &path, std::string &why) {
+    PathKind kind = KindOfPath(path);
+    if (kind == PATH_STREAM) return true;
+    if (!MayReplace(path, kind, why)) return false;
+    std::string name;
+    errno      = 0;
+    FILE *file = CreateBeside(path, name);
+    if (!file) return Refuse(why, errno);
+    fclose(file);
+    remove(name.c_str());
+    return true;
+}
+
+void CheckOutput(const char *option, const std::string &path) {
+    std::string why;
+    if (!CanWrite(path, why))
+        Fail(2, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
+}
+
+// The bytes into an open file, which is closed; a full disk may show only
+// when it is.
+static bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {
+    errno        = 0;
+    bool written = fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
+    int error    = errno;
+    if (fclose(file) != 0 && written) written = false, error = errno;
+    return written || Refuse(why, error);
+}
+
+bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std::string &why) {
+    PathKind kind = KindOfPath(path);
+    errno         = 0;
+    if (kind == PATH_STREAM) {
+        FILE *file = fopen(path.c_str(), "wb");
+        return file ? WriteAndClose(file, bytes, size, why) : Refuse(why, errno);
+    }
+    if (!MayReplace(path, kind, why)) return false;
+    std::string name;
+    FILE *file = CreateBeside(path, name);
+    if (!file) return Refuse(why, errno);
+    if (WriteAndClose(file, bytes, size, why) && MoveOver(name, path, why)) return true;
+    remove(name.c_str());
+    return false;
+}
+
+bool FileBegins(const std::string &path, const char *magic, size_t size) {
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return false;
+    char start[16] = {};
+    size_t n       = fread(start, 1, size < sizeof start ? size : sizeof start, file);
+    fclose(file);
+    return n == size && memcmp(start, magic, size) == 0;
+}

@@ -1,0 +1,25 @@
+// The files that gauge-host writes, each written whole and checked, and a
+// look at the first bytes of one.
+#ifndef HOST_IO_FILES_H
+#define HOST_IO_FILES_H
+
+#include <stddef.h>
+#include <string>
+
+// False with the system's reason in why when a file cannot be made beside
+// path to take its place, or path is a folder or a file that may not be
+// written. A device or pipe passes: it is written straight.
+bool CanWrite(const std::string &path, std::string &why);
+// The same for an option's path, before the run: fails with 2 and
+// "OPTION: cannot write PATH: why".
+void CheckOutput(const char *option, const std::string &path);
+
+// Writes the bytes into a new file beside path and puts it in path's place
+// once all of them are in, so that a failed write leaves path as it was
+// and nothing beside it. False with the system's reason in why.
+bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std::string &why);
+
+// True when the file can be read and begins with the size bytes of magic.
+bool FileBegins(const std::string &path, const char *magic, size_t size);
+
+#endif

@@ -1,0 +1,26 @@
+// Standard output as gauge-host writes it: in blocks when it is not a
+// terminal, a line at a time when it is, and every write checked. Before
+// anything goes to standard error what is held is written, so the two
+// streams keep their order.
+#ifndef HOST_IO_OUTPUT_H
+#define HOST_IO_OUTPUT_H
+
+#include <stdio.h>
+#include <string>
+
+// Once, before anything is written.
+void StartOutput(void);
+// Where the two go instead, for a program that runs scripts for another
+// end: the fuzz target.
+void RedirectOutput(FILE *output, FILE *errors);
+// Holds text for standard output; a full block is written at once.
+void WriteOutput(const std::string &text);
+// Writes what is held: at the end of a line on a terminal, before a prompt.
+void FlushOutput(void);
+// A line on standard error, after what standard output holds.
+void WriteErrorLine(const std::string &line);
+// Writes what is held and ends with status, or with 2 when standard output
+// cannot take it.
+[[noreturn]] void ExitHost(int status);
+
+#endif

@@ -1,0 +1,43 @@
+// The addresses that gauge-host follows from the module now loaded: its
+// image, against which each is checked first, and what a flaw ends with. At
+// start-up, exit 1 with the module's path; once the gauge runs (after a
+// reload, or when the module changed a record), a fault.
+#ifndef HOST_MODULE_ADDRESSES_H
+#define HOST_MODULE_ADDRESSES_H
+
+#include <stdint.h>
+#include <string>
+
+#include "image.h"
+
+// Set at each load, with the path that names the module in a message.
+void UseModuleImage(const std::string &path, const ModuleImage &image);
+const ModuleImage &LoadedImage(void);
+// Start-up is over.
+void GaugeRunning(void);
+
+[[noreturn]] void RefuseAddress(const std::string &problem);
+
+// The records of a mouse-area list up to its AREA_END one, with the routines
+// of its click areas, read anew at each look.
+size_t CheckedAreaCount(const MouseArea *areas);
+
+// A routine from the module's records, checked before each call: it may
+// have changed since start-up.
+template <class F> F CheckedRoutine(F routine, const char *record, int word) {
+    std::string problem;
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s word %d",
+                      record, word))
+        RefuseAddress(problem);
+    return routine;
+}
+
+template <class F> F CheckedCallback(const PanelElement *e, F callback, int word) {
+    std::string problem;
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem,
+                      "the element at (%d, %d) word %d", int(e->x), int(e->y), word))
+        RefuseAddress(problem);
+    return callback;
+}
+
+#endif

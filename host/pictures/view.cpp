@@ -1,0 +1,160 @@
+#include "view.h"
+
+#include <inttypes.h>
+#include <map>
+#include <string.h>
+#include <vector>
+
+#include "host/io/messages.h"
+#include "host/module/addresses.h"
+#include "host/module/gauge.h"
+#include "host/module/operations.h"
+
+// The second picture of an icon: the module's other knob bitmap.
+enum : int32_t { SECOND_PICTURE = 8195 };
+
+// The module's colours are 0x00BBGGRR.
+static uint32_t FromModule(uint32_t colour) {
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+static struct {
+    std::string folder;
+    std::map<int32_t, Bitmap> bitmaps;
+    uint64_t bitmapsRead; // counts the readings: a view names the one it points into
+    int width;            // 0: drawn at a scale
+} V;
+
+void UseBitmapFolder(const std::string &folder) {
+    V.folder = folder;
+}
+
+std::string ReadoutText(int index) {
+    const Installed &installed = InstalledRecords();
+    if (index < 0 || size_t(index) >= installed.texts.size()) return "      ";
+    const TextBuffer &t = installed.texts[size_t(index)];
+    return std::string(t.bytes.data(), strnlen(t.bytes.data(), size_t(t.length)));
+}
+
+int KnobPicture(void) {
+    const Installed &installed = InstalledRecords();
+    for (size_t i = 0; i < installed.tree.size(); i++)
+        if (installed.tree[i]->kind == ELEMENT_ICON) return installed.pictures[i].choice;
+    return 0;
+}
+
+// ---- bitmaps
+
+// The gauge's pictures and the size that each of them needs.
+static const struct {
+    int32_t number;
+    const char *file;
+    int width, height;
+} Pictures[] = {
+    {4096, "faceplate.bmp", 340, 71},
+    {8192, "knob_pushed.bmp", 24, 24},
+    {8195, "knob_pulled.bmp", 24, 24},
+};
+
+// In the folder: the gauge's own by their names, any other by its number.
+static std::string BitmapPath(int32_t number, const char *file) {
+    return V.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
+}
+
+// Fails with 1, naming where the bitmap was to come from.
+static Bitmap ReadBitmap(int32_t number, const char *file) {
+    Bitmap bitmap;
+    std::string why;
+    if (!V.folder.empty()) {
+        std::string path = BitmapPath(number, file);
+        if (!ReadBmpFile(path, bitmap, why))
+            Fail(1, "%s: bitmap %" PRId32 ": %s", Escaped(path).c_str(), number, why.c_str());
+        return bitmap;
+    }
+    std::vector<uint8_t> dib;
+    if (!ModuleBitmap(LoadedModule(), number, dib))
+        Fail(1, "%s: no bitmap resource %" PRId32, Escaped(ModulePath()).c_str(), number);
+    if (!ReadDib(dib, bitmap, why))
+        Fail(1, "%s: bitmap resource %" PRId32 ": %s", Escaped(ModulePath()).c_str(), number,
+             why.c_str());
+    return bitmap;
+}
+
+void LoadBitmaps(void) {
+    V.bitmaps.clear();
+    V.bitmapsRead++;
+    for (const auto &p : Pictures) {
+        Bitmap bitmap = ReadBitmap(p.number, p.file);
+        if (bitmap.width != p.width || bitmap.height != p.height) {
+            bool inModule     = V.folder.empty();
+            std::string where = inModule ? ModulePath() : BitmapPath(p.number, p.file);
+            Fail(1, "%s: bitmap %s%" PRId32 " is %d by %d pixels, not %d by %d",
+                 Escaped(where).c_str(), inModule ? "resource " : "", p.number, bitmap.width,
+                 bitmap.height, p.width, p.height);
+        }
+        V.bitmaps[p.number] = std::move(bitmap);
+    }
+}
+
+// Any other picture that a module names is read when it is first drawn.
+static const Bitmap &LoadBitmap(int32_t number) {
+    auto found = V.bitmaps.find(number);
+    if (found != V.bitmaps.end()) return found->second;
+    return V.bitmaps[number] = ReadBitmap(number, nullptr);
+}
+
+PanelView CurrentView(void) {
+    const Installed &installed = InstalledRecords();
+    PanelView view;
+    view.bitmapsRead = V.bitmapsRead;
+    view.layers.reserve(installed.tree.size());
+    for (size_t i = 0; i < installed.tree.size(); i++) {
+        const PanelElement *e = installed.tree[i];
+        PanelLayer layer;
+        layer.x = e->x;
+        layer.y = e->y;
+        if (IsPicture(e)) {
+            int32_t number        = e->kind == ELEMENT_ICON && installed.pictures[i].choice
+                                        ? SECOND_PICTURE
+                                        : e->bitmap;
+            layer.kind            = PanelLayer::PICTURE;
+            layer.bitmap          = &LoadBitmap(number);
+            layer.blackSeeThrough = e->kind == ELEMENT_ICON;
+            if (i == 0) view.width = layer.bitmap->width, view.height = layer.bitmap->height;
+        } else if (e->kind == ELEMENT_TEXT && e->text) {
+            std::string problem;
+            if (!CheckRecord(LoadedImage(), e->text, sizeof *e->text, alignof(TextSettings),
+                             READABLE, problem, "the element at (%" PRId32 ", %" PRId32 ") word %d",
+                             e->x, e->y, WORD_ELEMENT_TEXT))
+                RefuseAddress(problem);
+            layer.kind             = PanelLayer::READOUT;
+            layer.width            = e->text->width;
+            layer.height           = e->text->height;
+            layer.textColour       = FromModule(e->text->textColour);
+            layer.backgroundColour = FromModule(e->text->backgroundColour);
+            layer.cells            = e->text->length;
+            for (size_t t = 0; t < installed.texts.size(); t++)
+                if (installed.texts[t].element == e) layer.text = ReadoutText(int(t));
+        } else {
+            continue;
+        }
+        view.layers.push_back(std::move(layer));
+    }
+    if (view.width == 0) view.width = int(LoadedGauge()->width), view.height = 1;
+    return view;
+}
+
+void DrawAtWidth(int width) {
+    V.width = width;
+}
+
+void DrawPanel(const PanelView &view, int scale, Canvas &canvas) {
+    if (V.width)
+        RenderPanelAtWidth(view, V.width, canvas);
+    else
+        RenderPanel(view, scale, canvas);
+}
+
+void DrawPanel(int scale, Canvas &canvas) {
+    DrawPanel(CurrentView(), scale, canvas);
+}

@@ -1,0 +1,146 @@
+#include "record.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "abi/variables.h"
+#include "host/io/messages.h"
+#include "host/module/gauge.h"
+#include "host/system/system.h"
+
+static struct {
+    std::string path;
+    FILE *file;
+    bool counting;
+    uint64_t frames; // since the last line written
+} R;
+
+static void Broken(int why) {
+    R.frames = 0;
+    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(why));
+}
+
+// Each line reaches the file at once: a session that ends in a fault is
+// written up to it.
+static void Write(const std::string &line) {
+    if (fputs(line.c_str(), R.file) < 0 || fputc('\n', R.file) < 0 || fflush(R.file) != 0)
+        Broken(errno);
+}
+
+static void WriteFrames(void) {
+    if (R.frames == 0) return;
+    uint64_t frames = R.frames;
+    R.frames        = 0;
+    // A frame count takes at most a 32-bit word.
+    for (; frames > UINT32_MAX; frames -= UINT32_MAX)
+        Write("frame " + std::to_string(UINT32_MAX));
+    Write("frame " + std::to_string(frames));
+}
+
+static void CountFrame(void) {
+    if (R.file && R.counting) R.frames++;
+}
+
+// A fault ends the program from wherever it is: the frames that led to it
+// go into the file all the same.
+static void AtExit(void) {
+    if (!R.file || R.frames == 0) return;
+    std::string line = "frame " + std::to_string(R.frames) + "\n";
+    if (fputs(line.c_str(), R.file) < 0 || fclose(R.file) != 0)
+        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(errno));
+    R.file = nullptr;
+}
+
+// A word of the command line as a shell reads it back; bytes outside
+// printable ASCII as \xNN, so that the comment stays one line.
+static std::string Quoted(const std::string &word) {
+    bool plain = !word.empty();
+    for (char c : word)
+        plain &= isalnum((unsigned char)c) || strchr("-_./=:+,@%", c);
+    if (plain) return word;
+    std::string out = "'";
+    for (unsigned char c : word) {
+        char hex[8];
+        snprintf(hex, sizeof hex, "\\x%02X", c);
+        if (c == '\'')
+            out += "'\\''";
+        else if (c < 0x20 || c > 0x7E)
+            out += hex;
+        else
+            out += char(c);
+    }
+    return out + "'";
+}
+
+// Opening the recording empties it: it must not be the script that is
+// about to run, as when a session is replayed and recorded on.
+void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
+    if (!script.empty() && SameFile(path, script))
+        Fail(2, "--record: %s is the script that runs first; record into another file",
+             Escaped(path).c_str());
+    R.path = path;
+    // The same bytes on every system: a line ends in "\n" alone.
+    R.file = fopen(path.c_str(), "wb");
+    if (!R.file) Broken(errno);
+    std::string command = "gauge-host";
+    for (int i = 1; i < argc; i++)
+        command.append(" ").append(Quoted(argv[i]));
+    char when[64];
+    time_t now = time(nullptr);
+    strftime(when, sizeof when, "%Y-%m-%d at %H:%M:%S UTC", gmtime(&now));
+    Write(std::string("# Recorded in gauge-host's window on ") + when + ", as run by");
+    Write("#     " + command);
+    if (script.empty()) {
+        Write("# Run it with gauge-host to replay the session.");
+    } else {
+        std::string shown = script == "-" ? "<stdin>" : Quoted(script);
+        Write("# The window opened on the state that " + shown + " left; to replay the");
+        Write("# session, run that script and then this file, as one script.");
+    }
+    WatchFrames(CountFrame);
+    atexit(AtExit);
+}
+
+void StartRecording(void) {
+    R.counting = true;
+    R.frames   = 0;
+}
+
+void RecordLine(const std::string &line) {
+    if (!R.file) return;
+    WriteFrames();
+    Write(line);
+}
+
+// The window sets only 0.0 and 1.0; any other value keeps its bits.
+void RecordSet(const SimVariable &variable) {
+    char value[32];
+    if (variable.kind == WORD)
+        snprintf(value, sizeof value, "0x%" PRIX32, uint32_t(variable.value));
+    else if (variable.value == 0 || variable.value == ONE_BITS)
+        snprintf(value, sizeof value, "%s", variable.value ? "1.0" : "0.0");
+    else
+        snprintf(value, sizeof value, "bits:0x%016" PRIX64, variable.value);
+    RecordLine(std::string("set ") + variable.name + " " + value);
+}
+
+// A script line ends at a '#' or a line break and loses the blanks at its
+// ends: a name with one of those cannot be replayed.
+void RecordPng(const std::string &path) {
+    bool plain = !path.empty() && path.find_first_of("#\r\n") == std::string::npos &&
+                 path[0] != ' ' && path[0] != '\t' && path.back() != ' ' && path.back() != '\t';
+    RecordLine(plain ? "png " + path : "# the panel saved as a PNG that no script line can name");
+}
+
+void EndRecording(void) {
+    if (!R.file) return;
+    WriteFrames();
+    FILE *file = R.file;
+    R.file     = nullptr;
+    if (fclose(file) != 0) Broken(errno);
+}

@@ -1,0 +1,25 @@
+// The live panel window: the panel as DrawPanel draws it, host frames at
+// a steady rate, the gauge's mouse areas under the mouse and the
+// simulator's switches on the keyboard. The native build with SDL2 and
+// the Windows build have one.
+#ifndef HOST_WINDOW_WINDOW_H
+#define HOST_WINDOW_WINDOW_H
+
+#include <string>
+
+struct WindowSettings {
+    int scale = 1;
+    int width = 0;    // 0: at the scale
+    int rate  = 18;   // host frames a second
+    std::string png;  // where the save key writes; empty: gauge-host.png
+    std::string name; // the module's, for the title
+};
+
+// Null when this build has the window; else why it has none.
+const char *WindowMissing(void);
+
+// Shows the started gauge until the user quits or closes the window, then
+// kills the gauge and unloads the module; returns the exit status.
+int RunWindow(const WindowSettings &settings);
+
+#endif

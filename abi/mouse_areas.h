@@ -17,6 +17,14 @@ enum : int32_t {
     AREA_CLOSE = 3,
 };
 
+// The cursor that the host shows over an area.
+enum : int32_t {
+    CURSOR_NONE = -1,
+    CURSOR_UP   = 1,
+    CURSOR_DOWN = 2,
+    CURSOR_HAND = 5,
+};
+
 // One mouse area; a list opens with AREA_OPEN and ends with AREA_CLOSE,
 // AREA_END.
 struct MouseArea {

@@ -12,6 +12,7 @@
 #include "host/io/output.h"
 #include "host/module/gauge.h"
 #include "host/module/operations.h"
+#include "host/pictures/draw.h"
 #include "host/pictures/gif.h"
 #include "host/pictures/png.h"
 #include "host/pictures/view.h"
@@ -148,7 +149,7 @@ static Options ParseOptions(int argc, char **argv) {
         if (name == "--resources") o.resources = value;
         if (name == "--png") o.png = value;
         if (name == "--scale") o.scale = IntegerOption(name, value, 1, 8), o.haveScale = true;
-        if (name == "--width") o.width = IntegerOption(name, value, 34, 2720);
+        if (name == "--width") o.width = IntegerOption(name, value, LEAST_WIDTH, MOST_WIDTH);
         if (name == "--gif") o.gif = value;
         if (name == "--record") o.record = value;
         if (name == "--rate") o.rate = IntegerOption(name, value, 1, 100);

@@ -11,10 +11,6 @@ enum : int32_t {
     ACTIVE_TEXT_FLAGS  = 6,
     STANDBY_TEXT_FLAGS = 4,
     READOUT_SOURCE     = 1,
-    CURSOR_NONE        = -1,
-    CURSOR_UP          = 1,
-    CURSOR_DOWN        = 2,
-    CURSOR_HAND        = 5,
 };
 
 enum : uint32_t {

@@ -88,8 +88,15 @@ void WriteErrorLine(const std::string &line) {
     fflush(Err());
 }
 
+static void (*End)(int status) = exit;
+
+void EndHostWith(void (*end)(int status)) {
+    End = end;
+}
+
 void ExitHost(int status) {
     if (!O.status) O.status = status;
     FlushOutput();
-    exit(O.status ? O.status : O.broken ? 2 : 0);
+    End(O.status ? O.status : O.broken ? 2 : 0);
+    exit(O.status);
 }

@@ -22,5 +22,8 @@ void WriteErrorLine(const std::string &line);
 // Writes what is held and ends with status, or with 2 when standard output
 // cannot take it.
 [[noreturn]] void ExitHost(int status);
+// What ExitHost ends with instead of exit: a fuzz target leaves for its next
+// input (by a throw or a jump; the routine must not return).
+void EndHostWith(void (*end)(int status));
 
 #endif

@@ -273,20 +273,13 @@ static uint32_t PANEL_API RegisterVariable(PanelVariable *record) {
     return 0;
 }
 
-static std::string FormatValue(const SimVariable &variable) {
-    if (variable.kind == NUMBER) return FormatNumber(variable.value);
-    char text[16];
-    snprintf(text, sizeof text, "0x%" PRIX32, uint32_t(variable.value));
-    return text;
-}
-
 static uint32_t PANEL_API FetchVariable(PanelVariable *record) {
     SimVariable &variable = CheckVariable("FetchVariable", record);
     if (variable.kind == WORD)
         record->value.word = uint32_t(variable.value);
     else
         memcpy(&record->value.number, &variable.value, sizeof variable.value);
-    TRACE("FetchVariable %s %s", variable.name, FormatValue(variable).c_str());
+    TRACE("FetchVariable %s %s", variable.name, ValueText(variable).c_str());
     return 0;
 }
 

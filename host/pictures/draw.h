@@ -46,6 +46,10 @@ struct Canvas {
 
 // scale: each faceplate pixel becomes scale by scale pixels.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
+// The widths that a panel is drawn at: a tenth of the faceplate's to eight
+// times it.
+enum { LEAST_WIDTH = 34, MOST_WIDTH = 2720 };
+
 // The height of a panel drawn width pixels across, in proportion.
 int HeightAtWidth(int panelWidth, int panelHeight, int width);
 // width pixels across, the height in proportion: the pictures resampled,

@@ -123,11 +123,10 @@ static Problem Show(Line &) {
 }
 
 static Problem Vars(Line &) {
-    PrintLine("active=0x%" PRIX32 " extension=0x%" PRIX32
-              " extended=%s knob=%s gate_a=%s gate_b=%s",
-              uint32_t(Sim.active.value), uint32_t(Sim.extension.value),
-              FormatNumber(Sim.extended.value).c_str(), FormatNumber(Sim.knob.value).c_str(),
-              FormatNumber(Sim.gateA.value).c_str(), FormatNumber(Sim.gateB.value).c_str());
+    std::string line;
+    for (const SimVariable &v : Variables)
+        line += std::string(line.empty() ? "" : " ") + v.name + "=" + ValueText(v);
+    PrintLine("%s", line.c_str());
     return "";
 }
 

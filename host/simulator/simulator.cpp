@@ -1,11 +1,13 @@
 #include "simulator.h"
 
+#include <inttypes.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "abi/events.h"
 #include "abi/variables.h"
+#include "host/io/numbers.h"
 
 // The bits of 0.0, beside those of 1.0.
 const uint64_t ZERO_BITS = 0;
@@ -57,6 +59,13 @@ double Number(const SimVariable &variable) {
     double number;
     memcpy(&number, &variable.value, sizeof number);
     return number;
+}
+
+std::string ValueText(const SimVariable &variable) {
+    if (variable.kind == NUMBER) return FormatNumber(variable.value);
+    char text[16];
+    snprintf(text, sizeof text, "0x%" PRIX32, uint32_t(variable.value));
+    return text;
 }
 
 void ToggleKnob(void) {

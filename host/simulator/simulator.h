@@ -32,6 +32,9 @@ SimVariable *VariableById(int32_t id);
 SimVariable *VariableByName(const std::string &name); // a name or a decimal id
 
 double Number(const SimVariable &variable);
+// The value as `vars` shows it: a word in upper-case hex, a float as
+// FormatNumber gives it.
+std::string ValueText(const SimVariable &variable);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "abi/mouse_areas.h"
 #include "core.h"
 #include "host/io/messages.h"
 #include "host/io/numbers.h"
@@ -107,11 +108,11 @@ ArrowPicture Arrow(bool down) {
 
 static Pointer PointerFor(int32_t cursor) {
     switch (cursor) {
-    case 1:
+    case CURSOR_UP:
         return POINTER_UP;
-    case 2:
+    case CURSOR_DOWN:
         return POINTER_DOWN;
-    case 5:
+    case CURSOR_HAND:
         return POINTER_HAND;
     default:
         return POINTER_ARROW;
@@ -147,16 +148,6 @@ void WindowMouse(int x, int y) {
 
 // ---- the status line
 
-static std::string Word(const SimVariable &v) {
-    char text[16];
-    snprintf(text, sizeof text, "0x%" PRIX32, uint32_t(v.value));
-    return text;
-}
-
-static std::string Float(const SimVariable &v) {
-    return FormatNumber(v.value);
-}
-
 // As many of the latest events as fit in room characters, oldest first.
 static std::string EventRow(int room) {
     const SentEvent *events;
@@ -180,10 +171,10 @@ static void StatusRows(std::string (&rows)[STATUS_ROWS]) {
     int room = W.statusInTitle
                    ? 2 * STATUS_COLUMNS
                    : (W.width / W.textSize - 2 * MARGIN) / FONT_ADVANCE - int(sizeof Hint - 1) - 1;
-    rows[0]  = "active=" + Word(Sim.active) + " extension=" + Word(Sim.extension) +
-              " extended=" + Float(Sim.extended);
-    rows[1] =
-        "knob=" + Float(Sim.knob) + " gate_a=" + Float(Sim.gateA) + " gate_b=" + Float(Sim.gateB);
+    rows[0]  = "active=" + ValueText(Sim.active) + " extension=" + ValueText(Sim.extension) +
+              " extended=" + ValueText(Sim.extended);
+    rows[1] = "knob=" + ValueText(Sim.knob) + " gate_a=" + ValueText(Sim.gateA) +
+              " gate_b=" + ValueText(Sim.gateB);
     rows[2] = EventRow(room);
 }
 
@@ -380,7 +371,7 @@ static void Fit(const WindowSettings &settings) {
     PanelView view = CurrentView();
     int across = std::max(view.width, 1), down = std::max(view.height, 1);
     int asked = settings.width ? settings.width : settings.scale;
-    int least = settings.width ? 34 : 1, size = asked;
+    int least = settings.width ? LEAST_WIDTH : 1, size = asked;
     Lay(settings, size, across, down);
     while (size > least && (W.width > most || W.height > tallest))
         Lay(settings, --size, across, down);

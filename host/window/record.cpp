@@ -117,7 +117,8 @@ void RecordLine(const std::string &line) {
     Write(line);
 }
 
-// The window sets only 0.0 and 1.0; any other value keeps its bits.
+// The window sets only 0.0 and 1.0; any other value keeps its bits, which
+// a replay must give back whatever the printing of floats.
 void RecordSet(const SimVariable &variable) {
     char value[32];
     if (variable.kind == WORD)

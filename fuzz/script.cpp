@@ -3,8 +3,9 @@
 // load, install and initialize), runs the script in a session that reports
 // a bad line and goes on, and unloads. The bitmaps, the same files for
 // every input, are read once, before the first; a `reload` reads them
-// again. Standard output and error go nowhere; a finding is a script that
-// gauge-host itself replays.
+// again. Its pictures are drawn and encoded, then written nowhere (see
+// linked_system.cpp). Standard output and error go nowhere; a finding is
+// a script that gauge-host itself replays.
 //
 // A fault ends the program, which libFuzzer reports: the real module must
 // keep every rule of the host, whatever the script does.
@@ -16,6 +17,7 @@
 #include "host/pictures/view.h"
 #include "host/script/script.h"
 #include "host/simulator/simulator.h"
+#include "linked_system.h"
 
 // From fuzz_host.h, whose names meet the host's here.
 void HostBegin(void);
@@ -41,6 +43,7 @@ static bool FewFrames(const char *text, size_t size) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    UseLinkedSystem();
     FILE *nowhere = fopen("/dev/null", "w");
     RedirectOutput(nowhere, nowhere);
     UseBitmapFolder(RESOURCES);

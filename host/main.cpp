@@ -78,13 +78,13 @@ struct Options {
 };
 
 static std::string DefaultModule(void) {
-    return ExecutableFolder() + "/" + ModuleFileName;
+    return System->executableFolder() + "/" + System->moduleFile;
 }
 
 // The build copies the bitmaps beside gauge-host; a Windows build reads
 // the module's own.
 static std::string DefaultResources(void) {
-    return ModuleHasBitmaps() ? "" : ExecutableFolder() + "/resources";
+    return System->bitmapsInModule ? "" : System->executableFolder() + "/resources";
 }
 
 // Decimal digits from low to high; anything else ends the run.
@@ -163,7 +163,7 @@ static Options ParseOptions(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
-    PrepareStreams();
+    System->start(argc, argv);
     StartOutput();
     Options o = ParseOptions(argc, argv);
 
@@ -172,14 +172,14 @@ int main(int argc, char **argv) {
     Session session;
     session.scale = o.scale;
     if (runScript && o.script != "-") {
-        session.input = fopen(o.script.c_str(), "rb");
+        session.input = System->open(o.script, "rb");
         if (!session.input)
-            Fail(2, "%s: cannot open: %s", Escaped(o.script).c_str(), strerror(errno));
+            Fail(2, "%s: cannot open: %s", Escaped(o.script).c_str(), Reason(errno));
         session.name = Escaped(o.script);
     }
-    session.terminal = session.input == stdin && InputIsTerminal();
+    session.terminal = session.input == stdin && System->inputIsTerminal();
     // A prompt in output redirected to a file would only clutter it.
-    session.prompts = session.terminal && OutputIsTerminal();
+    session.prompts = session.terminal && System->outputIsTerminal();
     // A path where no file can be made is found now, not after the run.
     if (!o.png.empty()) CheckOutput("--png", o.png);
     if (!o.gif.empty()) CheckOutput("--gif", o.gif);

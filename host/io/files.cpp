@@ -7,32 +7,33 @@
 #include "host/system/system.h"
 #include "messages.h"
 
-static bool Refuse(std::string &why, int error) {
-    why = strerror(error ? error : EIO);
+// The system's words for error in why; false, for the caller to return.
+static bool FailWith(std::string &why, int error) {
+    why = Reason(error);
     return false;
 }
 
 // A file taken in place of path must be one that could be written there.
 static bool MayReplace(const std::string &path, PathKind kind, std::string &why) {
-    if (kind == PATH_FOLDER) return Refuse(why, EISDIR);
+    if (kind == PATH_FOLDER) return FailWith(why, EISDIR);
     if (kind != PATH_FILE) return true;
     errno      = 0;
-    FILE *file = fopen(path.c_str(), "ab"); // writes nothing
-    if (!file) return Refuse(why, errno);
+    FILE *file = System->open(path, "ab"); // writes nothing
+    if (!file) return FailWith(why, errno);
     fclose(file);
     return true;
 }
 
 bool CanWrite(const std::string &path, std::string &why) {
-    PathKind kind = KindOfPath(path);
+    PathKind kind = System->kind(path);
     if (kind == PATH_STREAM) return true;
     if (!MayReplace(path, kind, why)) return false;
     std::string name;
     errno      = 0;
-    FILE *file = CreateBeside(path, name);
-    if (!file) return Refuse(why, errno);
+    FILE *file = System->createBeside(path, name);
+    if (!file) return FailWith(why, errno);
     fclose(file);
-    remove(name.c_str());
+    System->remove(name);
     return true;
 }
 
@@ -49,27 +50,31 @@ static bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::strin
     bool written = fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
     int error    = errno;
     if (fclose(file) != 0 && written) written = false, error = errno;
-    return written || Refuse(why, error);
+    return written || FailWith(why, error);
 }
 
 bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std::string &why) {
-    PathKind kind = KindOfPath(path);
+    PathKind kind = System->kind(path);
     errno         = 0;
     if (kind == PATH_STREAM) {
-        FILE *file = fopen(path.c_str(), "wb");
-        return file ? WriteAndClose(file, bytes, size, why) : Refuse(why, errno);
+        FILE *file = System->open(path, "wb");
+        return file ? WriteAndClose(file, bytes, size, why) : FailWith(why, errno);
     }
     if (!MayReplace(path, kind, why)) return false;
     std::string name;
-    FILE *file = CreateBeside(path, name);
-    if (!file) return Refuse(why, errno);
-    if (WriteAndClose(file, bytes, size, why) && MoveOver(name, path, why)) return true;
-    remove(name.c_str());
+    FILE *file = System->createBeside(path, name);
+    if (!file) return FailWith(why, errno);
+    if (WriteAndClose(file, bytes, size, why)) {
+        errno = 0;
+        if (System->moveOver(name, path)) return true;
+        FailWith(why, errno);
+    }
+    System->remove(name);
     return false;
 }
 
 bool FileBegins(const std::string &path, const char *magic, size_t size) {
-    FILE *file = fopen(path.c_str(), "rb");
+    FILE *file = System->open(path, "rb");
     if (!file) return false;
     char start[16] = {};
     size_t n       = fread(start, 1, size < sizeof start ? size : sizeof start, file);

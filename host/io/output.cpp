@@ -10,63 +10,63 @@
 enum { BLOCK = 64 * 1024 };
 
 static struct {
-    FILE *out, *err; // null: the standard streams
+    FILE *output, *errors; // null: the standard streams
     std::string held;
     bool terminal;
     bool broken; // a write failed: nothing more is tried
     int status;  // the exit status asked for
-} O;
+} Out;
 
-static FILE *Out(void) {
-    return O.out ? O.out : stdout;
+static FILE *OutputFile(void) {
+    return Out.output ? Out.output : stdout;
 }
 
-static FILE *Err(void) {
-    return O.err ? O.err : stderr;
+static FILE *ErrorFile(void) {
+    return Out.errors ? Out.errors : stderr;
 }
 
 // 0, or the system's error.
 static int WriteHeld(void) {
-    if (O.held.empty()) return 0;
+    if (Out.held.empty()) return 0;
     errno    = 0;
-    size_t n = fwrite(O.held.data(), 1, O.held.size(), Out());
-    bool ok  = n == O.held.size() && fflush(Out()) == 0 && !ferror(Out());
-    O.held.clear();
+    size_t n = fwrite(Out.held.data(), 1, Out.held.size(), OutputFile());
+    bool ok  = n == Out.held.size() && fflush(OutputFile()) == 0 && !ferror(OutputFile());
+    Out.held.clear();
     return ok ? 0 : errno ? errno : EIO;
 }
 
 // Once: after it nothing more is tried on standard output.
 static void Report(int error) {
-    O.broken = true;
-    O.held.clear();
-    fprintf(Err(), "gauge-host: standard output: cannot write: %s\n", strerror(error));
-    fflush(Err());
+    Out.broken = true;
+    Out.held.clear();
+    fprintf(ErrorFile(), "gauge-host: standard output: cannot write: %s\n", Reason(error));
+    fflush(ErrorFile());
 }
 
 // What is held and what the C library's own calls wrote, once more at
 // exit: a failure there still ends with a failure.
 static void AtExit(void) {
-    if (O.broken) return;
+    if (Out.broken) return;
     int error = WriteHeld();
-    if (!error && (fflush(Out()) != 0 || ferror(Out()))) error = errno ? errno : EIO;
+    if (!error && (fflush(OutputFile()) != 0 || ferror(OutputFile()))) error = errno ? errno : EIO;
     if (!error) return;
     Report(error);
-    _Exit(O.status ? O.status : 2);
+    _Exit(Out.status ? Out.status : 2);
 }
 
 void RedirectOutput(FILE *output, FILE *errors) {
-    O.out = output;
-    O.err = errors;
+    Out.output = output;
+    Out.errors = errors;
 }
 
 void StartOutput(void) {
-    O.terminal = OutputIsTerminal();
-    O.held.reserve(BLOCK);
+    Out.terminal = System->outputIsTerminal();
+    Out.held.reserve(BLOCK);
     atexit(AtExit);
 }
 
 void FlushOutput(void) {
-    if (O.broken) return;
+    if (Out.broken) return;
     if (int error = WriteHeld()) {
         Report(error);
         ExitHost(2);
@@ -74,18 +74,18 @@ void FlushOutput(void) {
 }
 
 void WriteOutput(const std::string &text) {
-    if (O.broken) return;
-    O.held += text;
-    if (O.terminal || O.held.size() >= BLOCK) FlushOutput();
+    if (Out.broken) return;
+    Out.held += text;
+    if (Out.terminal || Out.held.size() >= BLOCK) FlushOutput();
 }
 
 // A failure of standard output is told first; the line still follows.
 void WriteErrorLine(const std::string &line) {
-    if (!O.broken)
+    if (!Out.broken)
         if (int error = WriteHeld()) Report(error);
-    fwrite(line.data(), 1, line.size(), Err());
-    fputc('\n', Err());
-    fflush(Err());
+    fwrite(line.data(), 1, line.size(), ErrorFile());
+    fputc('\n', ErrorFile());
+    fflush(ErrorFile());
 }
 
 static void (*End)(int status) = exit;
@@ -95,8 +95,8 @@ void EndHostWith(void (*end)(int status)) {
 }
 
 void ExitHost(int status) {
-    if (!O.status) O.status = status;
+    if (!Out.status) Out.status = status;
     FlushOutput();
-    End(O.status ? O.status : O.broken ? 2 : 0);
-    exit(O.status);
+    End(Out.status ? Out.status : Out.broken ? 2 : 0);
+    exit(Out.status);
 }

@@ -18,19 +18,19 @@ static struct {
 
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
-    Module *module = OpenModule(path, why);
+    Module *module = System->openModule(path, why);
     if (!module) {
         why = Escaped(why);
-        if (FileBegins(path, OtherModules.magic, strlen(OtherModules.magic)))
-            why += std::string(" (") + OtherModules.hint + ")";
+        if (FileBegins(path, System->otherMagic, strlen(System->otherMagic)))
+            why += std::string(" (") + System->otherHint + ")";
         Fail(1, "%s: cannot load the module: %s", shown.c_str(), why.c_str());
     }
-    auto *linkage = static_cast<LinkageRecord *>(ModuleSymbol(module, "Linkage"));
+    auto *linkage = static_cast<LinkageRecord *>(System->symbol(module, "Linkage"));
     if (!linkage) Fail(1, "%s: the module does not export Linkage", shown.c_str());
-    auto *imports = static_cast<ImportRecord *>(ModuleSymbol(module, "ImportTable"));
+    auto *imports = static_cast<ImportRecord *>(System->symbol(module, "ImportTable"));
     if (!imports) Fail(1, "%s: the module does not export ImportTable", shown.c_str());
     ModuleImage image;
-    if (!ReadModuleImage(module, image, why))
+    if (!System->mapModule(module, image.parts, why))
         Fail(1, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
     UseModuleImage(path, image);
     std::string problem;
@@ -54,7 +54,7 @@ void StartGauge(void) {
 void UnloadGauge(void) {
     GaugeKill();
     if (M.linkage->deinit) CheckedRoutine(M.linkage->deinit, "Linkage", WORD_LINKAGE_DEINIT)();
-    CloseModule(M.module);
+    System->closeModule(M.module);
     M.module  = nullptr;
     M.linkage = nullptr;
     M.gauge   = nullptr;

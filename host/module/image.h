@@ -16,26 +16,13 @@
 #include "abi/gauge_header.h"
 #include "abi/linkage.h"
 #include "abi/mouse_areas.h"
+#include "host/system/system.h"
 
-struct Module;
-
-enum : unsigned { READABLE = 1, WRITABLE = 2, EXECUTABLE = 4 };
-
-// A range of the image that the system mapped with one protection.
-struct ImagePart {
-    uintptr_t begin, end;
-    unsigned access;
-};
-
-// In address order, none overlapping; what lies between them is no part of
-// the module.
+// The parts of the image in the system's map, as its table's mapModule
+// reads them.
 struct ModuleImage {
     std::vector<ImagePart> parts;
 };
-
-// The system's own map of the loaded module (one file per system); false
-// with the reason in why.
-bool ReadModuleImage(Module *module, ModuleImage &image, std::string &why);
 
 // The words of the records as the interface counts them, from 1, for the
 // messages.

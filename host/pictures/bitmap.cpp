@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "host/system/system.h"
+
 enum : uint32_t {
     FILE_HEADER = 14,
     INFO_HEADER = 40,
@@ -79,8 +81,8 @@ bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why
 }
 
 bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return Refuse(why, std::string("cannot open: ") + strerror(errno));
+    FILE *file = System->open(path, "rb");
+    if (!file) return Refuse(why, std::string("cannot open: ") + Reason(errno));
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     size_t n;
@@ -89,6 +91,6 @@ bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
     bool failed = ferror(file);
     int error   = errno;
     fclose(file);
-    if (failed) return Refuse(why, std::string("cannot read: ") + strerror(error));
+    if (failed) return Refuse(why, std::string("cannot read: ") + Reason(error));
     return ReadBmp(bytes, bitmap, why);
 }

@@ -9,6 +9,7 @@
 #include "host/module/addresses.h"
 #include "host/module/gauge.h"
 #include "host/module/operations.h"
+#include "host/system/system.h"
 
 // The second picture of an icon: the module's other knob bitmap.
 enum : int32_t { SECOND_PICTURE = 8195 };
@@ -72,7 +73,7 @@ static Bitmap ReadBitmap(int32_t number, const char *file) {
         return bitmap;
     }
     std::vector<uint8_t> dib;
-    if (!ModuleBitmap(LoadedModule(), number, dib))
+    if (!System->bitmap(LoadedModule(), number, dib))
         Fail(1, "%s: no bitmap resource %" PRId32, Escaped(ModulePath()).c_str(), number);
     if (!ReadDib(dib, bitmap, why))
         Fail(1, "%s: bitmap resource %" PRId32 ": %s", Escaped(ModulePath()).c_str(), number,

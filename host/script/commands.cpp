@@ -132,7 +132,7 @@ static Problem Vars(Line &) {
 
 static Problem EnvShow(Line &) {
     std::string text;
-    if (GetEnvironment(STANDBY_VARIABLE, text))
+    if (System->getEnvironment(STANDBY_VARIABLE, text))
         PrintLine("env=[%s]", text.c_str());
     else
         PrintLine("env unset");
@@ -141,12 +141,12 @@ static Problem EnvShow(Line &) {
 
 // The rest of the line after `set` and one blank, possibly empty.
 static Problem EnvSet(Line &l) {
-    SetEnvironment(STANDBY_VARIABLE, l.After(1).c_str());
+    System->setEnvironment(STANDBY_VARIABLE, l.After(1).c_str());
     return "";
 }
 
 static Problem EnvUnset(Line &) {
-    RemoveEnvironment(STANDBY_VARIABLE);
+    System->removeEnvironment(STANDBY_VARIABLE);
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "host/io/messages.h"
 #include "host/io/output.h"
+#include "host/system/system.h"
 
 static bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -117,5 +118,5 @@ void RunScript(const Session &s) {
         if (!forgiving) Fail(2, "%s:%d: %s", s.name.c_str(), number, problem.c_str());
         PrintError("%s:%d: %s", s.name.c_str(), number, problem.c_str());
     }
-    if (ferror(s.input)) Fail(2, "%s: cannot read: %s", s.name.c_str(), strerror(errno));
+    if (ferror(s.input)) Fail(2, "%s: cannot read: %s", s.name.c_str(), Reason(errno));
 }

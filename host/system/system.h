@@ -1,8 +1,12 @@
 // What differs between the native and the Windows build of gauge-host:
-// loading a module and its bitmaps, where gauge-host lies, making and
-// replacing the files it writes, the terminal, the byte stream of standard
-// output and the process environment. One file per system implements it;
-// everything else is the same source.
+// loading a module, its map and its bitmaps, the process's start, where
+// gauge-host lies, the files it opens, makes and replaces, the terminal and
+// the process environment. Each system's file fills one table of these
+// operations; gauge-host calls the system only through System, which a
+// test stand-in may point at a table of its own.
+//
+// Text is UTF-8 on both systems: every path here, the arguments and what
+// is written to a console.
 #ifndef HOST_SYSTEM_SYSTEM_H
 #define HOST_SYSTEM_SYSTEM_H
 
@@ -13,57 +17,80 @@
 
 struct Module;
 
-// The module file that the build places beside gauge-host.
-extern const char *const ModuleFileName;
+enum : unsigned { READABLE = 1, WRITABLE = 2, EXECUTABLE = 4 };
 
-// How a module of the other system begins, and what to do with one.
-struct OtherSystem {
-    const char *magic;
-    const char *hint;
+// A range of a loaded module that the system mapped with one protection.
+struct ImagePart {
+    uintptr_t begin, end;
+    unsigned access;
 };
-extern const OtherSystem OtherModules;
-
-// Null on failure, with the system's reason in why.
-Module *OpenModule(const std::string &path, std::string &why);
-void *ModuleSymbol(Module *module, const char *name);
-void CloseModule(Module *module);
-
-// True when the system keeps bitmaps inside the module; the native build
-// has none and reads files instead.
-bool ModuleHasBitmaps(void);
-// A BITMAP resource as the resource compiler stores it: the DIB without its
-// file header. False when the module has no such resource.
-bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib);
-
-// The folder that holds the running executable, without a trailing slash.
-// Paths are joined with "/", which both systems take.
-std::string ExecutableFolder(void);
 
 // What a path names now; a link counts as what it leads to.
 enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pipe */ };
-PathKind KindOfPath(const std::string &path);
-// A new, empty file of a name of its own in the folder of path (or of the
-// file a link there leads to), open for writing, its name in name; a file
-// that takes path's place gets its permissions. Null with errno set.
-FILE *CreateBeside(const std::string &path, std::string &name);
-// Puts the file name in path's place, replacing the file there at once.
-// False with the system's reason in why.
-bool MoveOver(const std::string &name, const std::string &path, std::string &why);
 
-bool InputIsTerminal(void);
-bool OutputIsTerminal(void);
-// The standard streams carry exactly their bytes: no "\r" added to what is
-// written, none taken from a script that is read. A standard stream that is
-// closed stays closed: no file that the host opens takes its place.
-void PrepareStreams(void);
+struct SystemOperations {
+    // The module file that the build places beside gauge-host.
+    const char *moduleFile;
+    // How a module of the other system begins, and what to do with one.
+    const char *otherMagic;
+    const char *otherHint;
+    // True when the system keeps bitmaps inside the module; the native
+    // build has none and reads files instead.
+    bool bitmapsInModule;
 
-// True when path names the file that script does ("-": what standard input
-// reads): opening the one for writing would empty the other.
-bool SameFile(const std::string &path, const std::string &script);
+    // Null on failure, with the system's reason in why.
+    Module *(*openModule)(const std::string &path, std::string &why);
+    void *(*symbol)(Module *module, const char *name);
+    // The system's own map of the loaded module: in address order, none
+    // overlapping; what lies between parts is no part of the module. False
+    // with the reason in why.
+    bool (*mapModule)(Module *module, std::vector<ImagePart> &parts, std::string &why);
+    // A BITMAP resource as the resource compiler stores it: the DIB without
+    // its file header. False when the module has no such resource.
+    bool (*bitmap)(Module *module, int number, std::vector<uint8_t> &dib);
+    void (*closeModule)(Module *module);
 
-// The environment as the module's own calls see it.
-bool GetEnvironment(const char *name, std::string &value); // false when unset
-void SetEnvironment(const char *name, const char *value);
-void RemoveEnvironment(const char *name);
+    // Once, first thing in main: the arguments become UTF-8; the standard
+    // streams carry exactly their bytes (no "\r" added to what is written,
+    // none taken from a script that is read), and one that is closed stays
+    // closed, so that no file the host opens takes its place; and no signal
+    // ends a write: one past the file-size limit fails as any other.
+    void (*start)(int &argc, char **&argv);
+    // The folder that holds the running executable, without a trailing
+    // slash. Paths are joined with "/", which both systems take.
+    std::string (*executableFolder)(void);
+    bool (*inputIsTerminal)(void);
+    bool (*outputIsTerminal)(void);
+
+    // fopen's, for a path in UTF-8. Null with errno set.
+    FILE *(*open)(const std::string &path, const char *mode);
+    PathKind (*kind)(const std::string &path);
+    // True when path names the file that script does ("-": what standard
+    // input reads): opening the one for writing would empty the other.
+    bool (*sameFile)(const std::string &path, const std::string &script);
+    // A new, empty file of a name of its own in the folder of path (or of
+    // the file a link there leads to), open for writing, its name in name;
+    // a file that takes path's place gets its permissions. Null with errno
+    // set.
+    FILE *(*createBeside)(const std::string &path, std::string &name);
+    // Puts the file name in path's place, replacing the file there at once.
+    // False with errno set.
+    bool (*moveOver)(const std::string &name, const std::string &path);
+    void (*remove)(const std::string &path);
+
+    // The environment as the module's own calls see it.
+    bool (*getEnvironment)(const char *name, std::string &value); // false when unset
+    void (*setEnvironment)(const char *name, const char *value);
+    void (*removeEnvironment)(const char *name);
+};
+
+// This system's table, and the one that gauge-host calls: HostSystem's
+// unless a stand-in has replaced it.
+extern const SystemOperations HostSystem;
+extern const SystemOperations *System;
+
+// The words for an errno value, the same in both builds for the same
+// cause; a system's own error codes reach it as errno values.
+const char *Reason(int error);
 
 #endif

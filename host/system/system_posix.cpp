@@ -1,3 +1,4 @@
+#include "image_map.h"
 #include "system.h"
 
 #include <dlfcn.h>
@@ -9,13 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char *const ModuleFileName = "TALVERN_ADF_Tuner.so";
-const OtherSystem OtherModules   = {
-      .magic = "MZ",
-      .hint  = "a Windows module: load it with the Windows build, gauge-host.exe, under Wine",
-};
-
-Module *OpenModule(const std::string &path, std::string &why) {
+static Module *OpenModule(const std::string &path, std::string &why) {
     // dlopen searches the library path for a name without a slash.
     std::string name = path.find('/') == std::string::npos ? "./" + path : path;
     void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -25,23 +20,19 @@ Module *OpenModule(const std::string &path, std::string &why) {
     return nullptr;
 }
 
-void *ModuleSymbol(Module *module, const char *name) {
+static void *Symbol(Module *module, const char *name) {
     return dlsym(module, name);
 }
 
-void CloseModule(Module *module) {
+static void CloseModule(Module *module) {
     dlclose(module);
 }
 
-bool ModuleHasBitmaps(void) {
+static bool Bitmap(Module *, int, std::vector<uint8_t> &) {
     return false;
 }
 
-bool ModuleBitmap(Module *, int, std::vector<uint8_t> &) {
-    return false;
-}
-
-std::string ExecutableFolder(void) {
+static std::string ExecutableFolder(void) {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     if (n <= 0) return ".";
@@ -50,7 +41,7 @@ std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
-PathKind KindOfPath(const std::string &path) {
+static PathKind Kind(const std::string &path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return PATH_NONE;
     if (S_ISREG(st.st_mode)) return PATH_FILE;
@@ -68,7 +59,7 @@ static std::string Target(const std::string &path) {
     return target;
 }
 
-FILE *CreateBeside(const std::string &path, std::string &name) {
+static FILE *CreateBeside(const std::string &path, std::string &name) {
     std::string target = Target(path);
     name               = target + ".XXXXXX";
     int fd             = mkstemp(&name[0]);
@@ -92,23 +83,29 @@ FILE *CreateBeside(const std::string &path, std::string &name) {
     return nullptr;
 }
 
-bool MoveOver(const std::string &name, const std::string &path, std::string &why) {
-    if (rename(name.c_str(), Target(path).c_str()) == 0) return true;
-    why = strerror(errno);
-    return false;
+static bool MoveOver(const std::string &name, const std::string &path) {
+    return rename(name.c_str(), Target(path).c_str()) == 0;
 }
 
-bool InputIsTerminal(void) {
+static void Remove(const std::string &path) {
+    ::remove(path.c_str());
+}
+
+static FILE *Open(const std::string &path, const char *mode) {
+    return fopen(path.c_str(), mode);
+}
+
+static bool InputIsTerminal(void) {
     return isatty(0);
 }
 
-bool OutputIsTerminal(void) {
+static bool OutputIsTerminal(void) {
     return isatty(1);
 }
 
 // A closed one is held by a descriptor that takes nothing, so that writes
 // to it fail as they should and no file opened later becomes it.
-void PrepareStreams(void) {
+static void Start(int &, char **&) {
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
@@ -116,25 +113,51 @@ void PrepareStreams(void) {
         }
 }
 
-bool GetEnvironment(const char *name, std::string &value) {
+static bool GetEnvironment(const char *name, std::string &value) {
     const char *text = getenv(name);
     if (!text) return false;
     value = text;
     return true;
 }
 
-void SetEnvironment(const char *name, const char *value) {
+static void SetEnvironment(const char *name, const char *value) {
     setenv(name, value, 1);
 }
 
-void RemoveEnvironment(const char *name) {
+static void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
 
-bool SameFile(const std::string &path, const std::string &script) {
+static bool SameFile(const std::string &path, const std::string &script) {
     struct stat a, b;
     bool input = script == "-";
     return stat(path.c_str(), &a) == 0 &&
            (input ? fstat(STDIN_FILENO, &b) : stat(script.c_str(), &b)) == 0 &&
            a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+const SystemOperations HostSystem = {
+    .moduleFile        = "TALVERN_ADF_Tuner.so",
+    .otherMagic        = "MZ",
+    .otherHint         = "a Windows module: load it with the Windows build, "
+                         "gauge-host.exe, under Wine",
+    .bitmapsInModule   = false,
+    .openModule        = OpenModule,
+    .symbol            = Symbol,
+    .mapModule         = ReadElfMap,
+    .bitmap            = Bitmap,
+    .closeModule       = CloseModule,
+    .start             = Start,
+    .executableFolder  = ExecutableFolder,
+    .inputIsTerminal   = InputIsTerminal,
+    .outputIsTerminal  = OutputIsTerminal,
+    .open              = Open,
+    .kind              = Kind,
+    .sameFile          = SameFile,
+    .createBeside      = CreateBeside,
+    .moveOver          = MoveOver,
+    .remove            = Remove,
+    .getEnvironment    = GetEnvironment,
+    .setEnvironment    = SetEnvironment,
+    .removeEnvironment = RemoveEnvironment,
+};

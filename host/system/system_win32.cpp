@@ -1,3 +1,4 @@
+#include "image_map.h"
 #include "system.h"
 
 #include <errno.h>
@@ -7,12 +8,26 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-const char *const ModuleFileName = "TALVERN_ADF_Tuner.gau";
-const OtherSystem OtherModules   = {
-      .magic = "\x7F"
-                 "ELF",
-      .hint  = "a Linux module: load it with the native build, gauge-host",
-};
+// The errno value of a system error code, for the words of the failures
+// that a write can meet; any other counts as EINVAL, as in the C runtime.
+static int ErrorNumber(DWORD error) {
+    static const struct {
+        DWORD error;
+        int number;
+    } Numbers[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_INVALID_NAME, ENOENT},      {ERROR_INVALID_DRIVE, ENOENT},
+        {ERROR_BAD_NETPATH, ENOENT},       {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_LOCK_VIOLATION, EACCES},
+        {ERROR_WRITE_PROTECT, EROFS},      {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},  {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_ALREADY_EXISTS, EEXIST},    {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_NOT_SAME_DEVICE, EXDEV},    {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
+    };
+    for (const auto &n : Numbers)
+        if (n.error == error) return n.number;
+    return EINVAL;
+}
 
 // ": " and the system's text for the error, or nothing where it has none.
 static std::string SystemMessage(DWORD error) {
@@ -29,7 +44,7 @@ static std::string SystemMessage(DWORD error) {
     return message.empty() ? "" : ": " + message;
 }
 
-Module *OpenModule(const std::string &path, std::string &why) {
+static Module *OpenModule(const std::string &path, std::string &why) {
     HMODULE handle = LoadLibraryA(path.c_str());
     if (handle) return reinterpret_cast<Module *>(handle);
     DWORD error = GetLastError();
@@ -37,19 +52,15 @@ Module *OpenModule(const std::string &path, std::string &why) {
     return nullptr;
 }
 
-void *ModuleSymbol(Module *module, const char *name) {
+static void *Symbol(Module *module, const char *name) {
     return reinterpret_cast<void *>(GetProcAddress(reinterpret_cast<HMODULE>(module), name));
 }
 
-void CloseModule(Module *module) {
+static void CloseModule(Module *module) {
     FreeLibrary(reinterpret_cast<HMODULE>(module));
 }
 
-bool ModuleHasBitmaps(void) {
-    return true;
-}
-
-bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib) {
+static bool Bitmap(Module *module, int number, std::vector<uint8_t> &dib) {
     HMODULE handle = reinterpret_cast<HMODULE>(module);
     HRSRC found    = FindResourceA(handle, MAKEINTRESOURCEA(number), MAKEINTRESOURCEA(2));
     if (!found) return false;
@@ -61,7 +72,7 @@ bool ModuleBitmap(Module *module, int number, std::vector<uint8_t> &dib) {
     return true;
 }
 
-std::string ExecutableFolder(void) {
+static std::string ExecutableFolder(void) {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     if (n == 0 || n >= sizeof path) return ".";
@@ -77,7 +88,7 @@ static HANDLE OpenToLook(const std::string &path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-PathKind KindOfPath(const std::string &path) {
+static PathKind Kind(const std::string &path) {
     HANDLE handle = OpenToLook(path);
     if (handle == INVALID_HANDLE_VALUE) return PATH_NONE;
     BY_HANDLE_FILE_INFORMATION info;
@@ -89,7 +100,7 @@ PathKind KindOfPath(const std::string &path) {
 }
 
 // PATH.XXXXXX as mkstemp makes it, six hex digits drawn until a name is free.
-FILE *CreateBeside(const std::string &path, std::string &name) {
+static FILE *CreateBeside(const std::string &path, std::string &name) {
     static uint32_t draw = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
     for (int tries = 0; tries < 100; tries++) {
         draw = draw * 1664525u + 1013904223u;
@@ -112,11 +123,18 @@ FILE *CreateBeside(const std::string &path, std::string &name) {
     return nullptr;
 }
 
-bool MoveOver(const std::string &name, const std::string &path, std::string &why) {
+static bool MoveOver(const std::string &name, const std::string &path) {
     if (MoveFileExA(name.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    DWORD error = GetLastError();
-    why         = "error " + std::to_string(error) + SystemMessage(error);
+    errno = ErrorNumber(GetLastError());
     return false;
+}
+
+static void Remove(const std::string &path) {
+    ::remove(path.c_str());
+}
+
+static FILE *Open(const std::string &path, const char *mode) {
+    return fopen(path.c_str(), mode);
 }
 
 // A console, and not any character device: _isatty takes NUL and, under
@@ -126,16 +144,16 @@ static bool IsConsole(DWORD which) {
     return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-bool InputIsTerminal(void) {
+static bool InputIsTerminal(void) {
     return IsConsole(STD_INPUT_HANDLE);
 }
 
-bool OutputIsTerminal(void) {
+static bool OutputIsTerminal(void) {
     return IsConsole(STD_OUTPUT_HANDLE);
 }
 
 // A console keeps its line editing; a file or pipe is read as it stands.
-void PrepareStreams(void) {
+static void Start(int &, char **&) {
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -143,7 +161,7 @@ void PrepareStreams(void) {
 
 // The module reads the variable with GetEnvironmentVariableA, which the C
 // runtime's copy of the environment would not reach: use the same calls.
-bool GetEnvironment(const char *name, std::string &value) {
+static bool GetEnvironment(const char *name, std::string &value) {
     char small[256];
     SetLastError(0);
     DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
@@ -161,11 +179,11 @@ bool GetEnvironment(const char *name, std::string &value) {
     return true;
 }
 
-void SetEnvironment(const char *name, const char *value) {
+static void SetEnvironment(const char *name, const char *value) {
     SetEnvironmentVariableA(name, value);
 }
 
-void RemoveEnvironment(const char *name) {
+static void RemoveEnvironment(const char *name) {
     SetEnvironmentVariableA(name, nullptr);
 }
 
@@ -180,9 +198,35 @@ static bool FileIdentity(const std::string &name, BY_HANDLE_FILE_INFORMATION &id
     return known;
 }
 
-bool SameFile(const std::string &path, const std::string &script) {
+static bool SameFile(const std::string &path, const std::string &script) {
     BY_HANDLE_FILE_INFORMATION a, b;
     return path != "-" && FileIdentity(path, a) && FileIdentity(script, b) &&
            a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
+
+const SystemOperations HostSystem = {
+    .moduleFile        = "TALVERN_ADF_Tuner.gau",
+    .otherMagic        = "\x7F"
+                         "ELF",
+    .otherHint         = "a Linux module: load it with the native build, gauge-host",
+    .bitmapsInModule   = true,
+    .openModule        = OpenModule,
+    .symbol            = Symbol,
+    .mapModule         = ReadPeMap,
+    .bitmap            = Bitmap,
+    .closeModule       = CloseModule,
+    .start             = Start,
+    .executableFolder  = ExecutableFolder,
+    .inputIsTerminal   = InputIsTerminal,
+    .outputIsTerminal  = OutputIsTerminal,
+    .open              = Open,
+    .kind              = Kind,
+    .sameFile          = SameFile,
+    .createBeside      = CreateBeside,
+    .moveOver          = MoveOver,
+    .remove            = Remove,
+    .getEnvironment    = GetEnvironment,
+    .setEnvironment    = SetEnvironment,
+    .removeEnvironment = RemoveEnvironment,
+};

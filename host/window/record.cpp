@@ -22,7 +22,7 @@ static struct {
 
 static void Broken(int why) {
     R.frames = 0;
-    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(why));
+    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why));
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
@@ -52,7 +52,7 @@ static void AtExit(void) {
     if (!R.file || R.frames == 0) return;
     std::string line = "frame " + std::to_string(R.frames) + "\n";
     if (fputs(line.c_str(), R.file) < 0 || fclose(R.file) != 0)
-        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), strerror(errno));
+        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(errno));
     R.file = nullptr;
 }
 
@@ -80,12 +80,12 @@ static std::string Quoted(const std::string &word) {
 // Opening the recording empties it: it must not be the script that is
 // about to run, as when a session is replayed and recorded on.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
-    if (!script.empty() && SameFile(path, script))
+    if (!script.empty() && System->sameFile(path, script))
         Fail(2, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
     R.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
-    R.file = fopen(path.c_str(), "wb");
+    R.file = System->open(path, "wb");
     if (!R.file) Broken(errno);
     std::string command = "gauge-host";
     for (int i = 1; i < argc; i++)

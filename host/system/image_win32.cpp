@@ -1,12 +1,12 @@
 // The loaded image from its own headers, which the loader maps at the
 // module's handle: the headers themselves, then each section with the
 // protection its characteristics give it, all within SizeOfImage.
-#include "image.h"
+#include "image_map.h"
 
 #include <algorithm>
 #include <windows.h>
 
-bool ReadModuleImage(Module *module, ModuleImage &image, std::string &why) {
+bool ReadPeMap(Module *module, std::vector<ImagePart> &parts, std::string &why) {
     uintptr_t base  = reinterpret_cast<uintptr_t>(module);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt  = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
@@ -15,8 +15,8 @@ bool ReadModuleImage(Module *module, ModuleImage &image, std::string &why) {
         return false;
     }
     uintptr_t end = base + nt->OptionalHeader.SizeOfImage;
-    image.parts.clear();
-    image.parts.push_back(
+    parts.clear();
+    parts.push_back(
         {base, std::min<uintptr_t>(end, base + nt->OptionalHeader.SizeOfHeaders), READABLE});
     const IMAGE_SECTION_HEADER *section = IMAGE_FIRST_SECTION(nt);
     for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; i++, section++) {
@@ -27,9 +27,9 @@ bool ReadModuleImage(Module *module, ModuleImage &image, std::string &why) {
         unsigned access = (c & IMAGE_SCN_MEM_READ ? unsigned(READABLE) : 0) |
                           (c & IMAGE_SCN_MEM_WRITE ? unsigned(WRITABLE) : 0) |
                           (c & IMAGE_SCN_MEM_EXECUTE ? unsigned(EXECUTABLE) : 0);
-        image.parts.push_back({begin, std::min<uintptr_t>(end, begin + size), access});
+        parts.push_back({begin, std::min<uintptr_t>(end, begin + size), access});
     }
-    std::sort(image.parts.begin(), image.parts.end(),
+    std::sort(parts.begin(), parts.end(),
               [](const ImagePart &a, const ImagePart &b) { return a.begin < b.begin; });
     return true;
 }

@@ -1,7 +1,7 @@
 // The loaded image from the loader's own map: the object's loaded segments
 // with their protections, less write where the loader made the relocated
 // data read-only after relocation.
-#include "image.h"
+#include "image_map.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -10,25 +10,26 @@
 namespace {
 struct Search {
     uintptr_t dynamic; // the object's dynamic section, which names it
-    ModuleImage *image;
+    std::vector<ImagePart> *parts;
     bool found;
 };
 } // namespace
 
 // Takes the uses in access away from [begin, end), splitting parts.
-static void TakeAway(ModuleImage &image, uintptr_t begin, uintptr_t end, unsigned access) {
-    std::vector<ImagePart> parts;
-    for (const ImagePart &p : image.parts) {
+static void TakeAway(std::vector<ImagePart> &parts, uintptr_t begin, uintptr_t end,
+                     unsigned access) {
+    std::vector<ImagePart> split;
+    for (const ImagePart &p : parts) {
         uintptr_t from = std::max(p.begin, begin), to = std::min(p.end, end);
         if (from >= to) {
-            parts.push_back(p);
+            split.push_back(p);
             continue;
         }
-        if (p.begin < from) parts.push_back({p.begin, from, p.access});
-        parts.push_back({from, to, p.access & ~access});
-        if (to < p.end) parts.push_back({to, p.end, p.access});
+        if (p.begin < from) split.push_back({p.begin, from, p.access});
+        split.push_back({from, to, p.access & ~access});
+        if (to < p.end) split.push_back({to, p.end, p.access});
     }
-    image.parts = parts;
+    parts = split;
 }
 
 static int Visit(struct dl_phdr_info *info, size_t, void *data) {
@@ -39,7 +40,7 @@ static int Visit(struct dl_phdr_info *info, size_t, void *data) {
         if (h.p_type == PT_DYNAMIC && info->dlpi_addr + h.p_vaddr == search->dynamic) named = true;
     }
     if (!named) return 0;
-    ModuleImage &image = *search->image;
+    std::vector<ImagePart> &parts = *search->parts;
     for (int i = 0; i < info->dlpi_phnum; i++) {
         const ElfW(Phdr) &h = info->dlpi_phdr[i];
         if (h.p_type != PT_LOAD || h.p_memsz == 0) continue;
@@ -47,31 +48,31 @@ static int Visit(struct dl_phdr_info *info, size_t, void *data) {
                           (h.p_flags & PF_W ? unsigned(WRITABLE) : 0) |
                           (h.p_flags & PF_X ? unsigned(EXECUTABLE) : 0);
         uintptr_t begin = info->dlpi_addr + h.p_vaddr;
-        image.parts.push_back({begin, begin + h.p_memsz, access});
+        parts.push_back({begin, begin + h.p_memsz, access});
     }
-    std::sort(image.parts.begin(), image.parts.end(),
+    std::sort(parts.begin(), parts.end(),
               [](const ImagePart &a, const ImagePart &b) { return a.begin < b.begin; });
     for (int i = 0; i < info->dlpi_phnum; i++) {
         const ElfW(Phdr) &h = info->dlpi_phdr[i];
         uintptr_t begin     = info->dlpi_addr + h.p_vaddr;
-        if (h.p_type == PT_GNU_RELRO) TakeAway(image, begin, begin + h.p_memsz, WRITABLE);
+        if (h.p_type == PT_GNU_RELRO) TakeAway(parts, begin, begin + h.p_memsz, WRITABLE);
     }
     search->found = true;
     return 1;
 }
 
-bool ReadModuleImage(Module *module, ModuleImage &image, std::string &why) {
+bool ReadElfMap(Module *module, std::vector<ImagePart> &parts, std::string &why) {
     struct link_map *map = nullptr;
     if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map) {
         const char *error = dlerror();
         why               = error ? error : "the loader has no map of it";
         return false;
     }
-    image.parts.clear();
+    parts.clear();
     Search search = {
-        .dynamic = reinterpret_cast<uintptr_t>(map->l_ld), .image = &image, .found = false};
+        .dynamic = reinterpret_cast<uintptr_t>(map->l_ld), .parts = &parts, .found = false};
     dl_iterate_phdr(Visit, &search);
-    if (!search.found || image.parts.empty()) {
+    if (!search.found || parts.empty()) {
         why = "the loader lists no segments of it";
         return false;
     }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -41,11 +42,14 @@ static std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+namespace fs = std::filesystem;
+
 static PathKind Kind(const std::string &path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return PATH_NONE;
-    if (S_ISREG(st.st_mode)) return PATH_FILE;
-    return S_ISDIR(st.st_mode) ? PATH_FOLDER : PATH_STREAM;
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (fs::is_regular_file(status)) return PATH_FILE;
+    if (fs::is_directory(status)) return PATH_FOLDER;
+    return fs::exists(status) ? PATH_STREAM : PATH_NONE;
 }
 
 // A link to a file is kept, and the file it leads to replaced.
@@ -128,12 +132,11 @@ static void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
 
+// /dev/stdin names what standard input reads. Two devices or pipes are
+// never the same here: opening one for writing empties nothing.
 static bool SameFile(const std::string &path, const std::string &script) {
-    struct stat a, b;
-    bool input = script == "-";
-    return stat(path.c_str(), &a) == 0 &&
-           (input ? fstat(STDIN_FILENO, &b) : stat(script.c_str(), &b)) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    std::error_code error;
+    return fs::equivalent(path, script == "-" ? "/dev/stdin" : script, error);
 }
 
 const SystemOperations HostSystem = {

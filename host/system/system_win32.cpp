@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <io.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -81,13 +82,34 @@ static std::string ExecutableFolder(void) {
     return slash == std::string::npos ? "." : exe.substr(0, slash);
 }
 
+// A UTF-8 path as the wide-character calls take it; false, with errno
+// EILSEQ, for bytes that are not UTF-8, which name no file here.
+static bool Wide(const std::string &text, std::wstring &wide) {
+    wide.clear();
+    if (text.empty()) return true;
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                                nullptr, 0);
+    if (n == 0) {
+        errno = EILSEQ;
+        return false;
+    }
+    wide.resize(size_t(n));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), &wide[0], n);
+    return true;
+}
+
 // Opened for nothing but a look at what it is; a folder opens only with
 // backup semantics.
 static HANDLE OpenToLook(const std::string &path) {
-    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    std::wstring wide;
+    if (!Wide(path, wide)) return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// By hand, not by std::filesystem: that asks the C runtime's stat, which
+// here finds no device or pipe at all (under Wine, /dev/full and NUL are
+// "not found"), where the handle's own type tells them apart.
 static PathKind Kind(const std::string &path) {
     HANDLE handle = OpenToLook(path);
     if (handle == INVALID_HANDLE_VALUE) return PATH_NONE;
@@ -187,22 +209,24 @@ static void RemoveEnvironment(const char *name) {
     SetEnvironmentVariableA(name, nullptr);
 }
 
-// A file is its volume and its index there; the C library's stat has no
-// such number on Windows. "-" is standard input.
-static bool FileIdentity(const std::string &name, BY_HANDLE_FILE_INFORMATION &id) {
-    if (name == "-") return GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &id);
-    HANDLE file = OpenToLook(name);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool known = GetFileInformationByHandle(file, &id);
-    CloseHandle(file);
-    return known;
-}
+namespace fs = std::filesystem;
 
+// Two named files as std::filesystem compares them: their volume and index.
+// Standard input ("-") has no name to give it, so its handle is asked the
+// same by hand.
 static bool SameFile(const std::string &path, const std::string &script) {
-    BY_HANDLE_FILE_INFORMATION a, b;
-    return path != "-" && FileIdentity(path, a) && FileIdentity(script, b) &&
-           a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    std::wstring a, b;
+    if (path == "-" || !Wide(path, a)) return false;
+    std::error_code error;
+    if (script != "-") return Wide(script, b) && fs::equivalent(a, b, error);
+    BY_HANDLE_FILE_INFORMATION file, input;
+    HANDLE handle = OpenToLook(path);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    bool known = GetFileInformationByHandle(handle, &file) &&
+                 GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &input);
+    CloseHandle(handle);
+    return known && file.dwVolumeSerialNumber == input.dwVolumeSerialNumber &&
+           file.nFileIndexHigh == input.nFileIndexHigh && file.nFileIndexLow == input.nFileIndexLow;
 }
 
 const SystemOperations HostSystem = {

@@ -1,5 +1,6 @@
 // gauge-host: the project's stand-in for the simulator's panel system.
 #include <errno.h>
+#include <set>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,7 +25,7 @@
 #include "host/window/record.h"
 #include "host/window/window.h"
 
-static const char *const Usage =
+static const char *const Synopsis =
     "usage: gauge-host [--module PATH] [--resources DIR] [--png PATH] [--scale N | --width W]\n"
     "                  [--gif PATH] [--trace] [SCRIPT]\n"
     "       gauge-host --window [--rate R] [--record PATH] [options] [SCRIPT]\n"
@@ -32,26 +33,6 @@ static const char *const Usage =
     "Loads a gauge module as the simulator's panel system does, keeps the\n"
     "simulator's ADF variables and runs SCRIPT against the gauge (standard\n"
     "input for - or none).\n"
-    "\n"
-    "  --module PATH    the gauge module; default: the one built beside gauge-host\n"
-    "  --resources DIR  read the bitmaps from DIR: faceplate.bmp, knob_pushed.bmp and\n"
-    "                   knob_pulled.bmp; default: the copy in resources/ beside\n"
-    "                   gauge-host, or, on Windows, the module's own\n"
-    "  --png PATH       after the script, draw the panel into the PNG file PATH\n"
-    "  --scale N        draw every picture N times its size, 1 to 8; default 1\n"
-    "  --width W        draw every picture W pixels wide, 34 to 2720, the height in\n"
-    "                   proportion; not with --scale\n"
-    "  --gif PATH       after the script, write an animated GIF of the run: a picture\n"
-    "                   after each frame (native build only)\n"
-    "  --trace          print each host operation that the module calls\n"
-    "  --window         then show the panel live in a window, to click and to drive\n"
-    "                   with keys (h or F1 there lists them); a SCRIPT runs first,\n"
-    "                   standard input only for -; the s key saves the panel to\n"
-    "                   --png PATH or gauge-host.png\n"
-    "  --rate R         the window's host frames a second, 1 to 100; default 18\n"
-    "  --record PATH    write what is done in the window as a script that replays it\n"
-    "  --help           print this and exit\n"
-    "  --version        print the version and exit\n"
     "\n";
 
 // After the commands and the variables, which a script's `help` lists too.
@@ -65,17 +46,152 @@ struct Options {
     std::string module;
     std::string resources;
     std::string png;
-    int scale      = 1;
-    bool haveScale = false;
-    int width      = 0; // 0: at the scale
+    int scale = 1;
+    int width = 0; // 0: at the scale
     std::string gif;
     std::string record;
     bool trace         = false;
     std::string script = "-";
     bool haveScript    = false;
     bool window        = false;
-    int rate           = 0; // 0: not given
+    int rate           = WindowSettings().rate;
+    std::set<std::string> given;
 };
+
+// One option. A switch takes no argument; any other takes one: a decimal
+// number from least to most where it has a range, else a text that is not
+// empty. The rules between options are checked once all are read, each
+// kind in the table's order.
+struct Option {
+    const char *name;
+    const char *argument; // as --help shows it; null for a switch
+    int least, most;      // a number's range; both 0 for a text
+    const char *help;     // lines continued under the first; see OptionHelp
+    std::string Options::*text;
+    int Options::*number;
+    bool Options::*flag;
+    void (*now)(void);            // done where it stands: --help, --version
+    const char *onlyWith;         // refused without this option
+    const char *notWith;          // refused with this one
+    const char *(*missing)(void); // why this build has none of it, or null
+};
+
+static void PrintHelp(void);
+static void PrintVersion(void);
+
+static const Option OptionTable[] = {
+    {.name     = "--module",
+     .argument = "PATH",
+     .help     = "the gauge module; default: the one built beside gauge-host",
+     .text     = &Options::module},
+    {.name     = "--resources",
+     .argument = "DIR",
+     .help     = "read the bitmaps from DIR: faceplate.bmp, knob_pushed.bmp and\n"
+                 "knob_pulled.bmp; default: the copy in resources/ beside\n"
+                 "gauge-host, or, on Windows, the module's own",
+     .text     = &Options::resources},
+    {.name     = "--png",
+     .argument = "PATH",
+     .help     = "after the script, draw the panel into the PNG file PATH",
+     .text     = &Options::png},
+    {.name     = "--scale",
+     .argument = "N",
+     .least    = 1,
+     .most     = 8,
+     .help     = "draw every picture N times its size, {range}; default {default}",
+     .number   = &Options::scale},
+    {.name     = "--width",
+     .argument = "W",
+     .least    = LEAST_WIDTH,
+     .most     = MOST_WIDTH,
+     .help     = "draw every picture W pixels wide, {range}, the height in\n"
+                 "proportion; not with --scale",
+     .number   = &Options::width,
+     .notWith  = "--scale"},
+    {.name     = "--gif",
+     .argument = "PATH",
+     .help     = "after the script, write an animated GIF of the run: a picture\n"
+                 "after each frame (native build only)",
+     .text     = &Options::gif,
+     .missing  = GifMissing},
+    {.name = "--trace",
+     .help = "print each host operation that the module calls",
+     .flag = &Options::trace},
+    {.name    = "--window",
+     .help    = "then show the panel live in a window, to click and to drive\n"
+                "with keys (h or F1 there lists them); a SCRIPT runs first,\n"
+                "standard input only for -; the s key saves the panel to\n"
+                "--png PATH or gauge-host.png",
+     .flag    = &Options::window,
+     .missing = WindowMissing},
+    {.name     = "--rate",
+     .argument = "R",
+     .least    = 1,
+     .most     = 100,
+     .help     = "the window's host frames a second, {range}; default {default}",
+     .number   = &Options::rate,
+     .onlyWith = "--window"},
+    {.name     = "--record",
+     .argument = "PATH",
+     .help     = "write what is done in the window as a script that replays it",
+     .text     = &Options::record,
+     .onlyWith = "--window"},
+    {.name = "--help", .help = "print this and exit", .now = PrintHelp},
+    {.name = "--version", .help = "print the version and exit", .now = PrintVersion},
+};
+
+// A number's range and default, where its help has {range} and {default}.
+static std::string HelpText(const Option &option) {
+    std::string text = option.help;
+    if (!option.number) return text;
+    const std::pair<const char *, std::string> shown[] = {
+        {"{range}", std::to_string(option.least) + " to " + std::to_string(option.most)},
+        {"{default}", std::to_string(Options().*option.number)},
+    };
+    for (const auto &[word, value] : shown) {
+        size_t at = text.find(word);
+        if (at != std::string::npos) text.replace(at, strlen(word), value);
+    }
+    return text;
+}
+
+// As the commands' help: the name and argument in a column, the help after
+// it, continued under itself.
+enum { USAGE_WIDTH = 17 };
+
+static std::string OptionHelp(const Option &option) {
+    std::string usage =
+        option.argument ? std::string(option.name) + " " + option.argument : option.name;
+    if (usage.size() < USAGE_WIDTH)
+        usage.resize(USAGE_WIDTH, ' ');
+    else
+        usage += "\n" + std::string(2 + USAGE_WIDTH, ' ');
+    std::string out = "  " + usage;
+    for (char c : HelpText(option)) {
+        out += c;
+        if (c == '\n') out.append(2 + USAGE_WIDTH, ' ');
+    }
+    return out + "\n";
+}
+
+static void PrintHelp(void) {
+    std::string help = Synopsis;
+    for (const Option &option : OptionTable)
+        help += OptionHelp(option);
+    WriteOutput(help + "\n" + ScriptHelp() + ExitStatus);
+    ExitHost(0);
+}
+
+static void PrintVersion(void) {
+    WriteOutput(std::string("gauge-host ") + GAUGE_HOST_VERSION + "\n");
+    ExitHost(0);
+}
+
+static const Option *FindOption(const std::string &name) {
+    for (const Option &option : OptionTable)
+        if (name == option.name) return &option;
+    return nullptr;
+}
 
 static std::string DefaultModule(void) {
     return System->executableFolder() + "/" + System->moduleFile;
@@ -98,6 +214,22 @@ static int IntegerOption(const std::string &name, const std::string &value, int 
     return int(number);
 }
 
+// The rules between options, once all of them are read.
+static void CheckTogether(const Options &o) {
+    for (const Option &option : OptionTable)
+        if (option.onlyWith && o.given.count(option.name) && !o.given.count(option.onlyWith))
+            Fail(2, "%s: only with %s", option.name, option.onlyWith);
+    for (const Option &option : OptionTable)
+        if (option.notWith && o.given.count(option.name) && o.given.count(option.notWith))
+            Fail(2, "%s: not together with %s", option.name, option.notWith);
+    for (const Option &option : OptionTable)
+        if (option.missing && o.given.count(option.name) && option.missing())
+            Fail(2, "%s: %s", option.name, option.missing());
+}
+
+// Options and the script in any order; "--" ends the options, and "-" is
+// standard input, as a script. Long options alone, each as --name VALUE or
+// --name=VALUE.
 static Options ParseOptions(int argc, char **argv) {
     Options o;
     o.module        = DefaultModule();
@@ -123,42 +255,26 @@ static Options ParseOptions(int argc, char **argv) {
             value       = arg.substr(equals + 1);
             inlineValue = true;
         }
-        if (name == "--help" || name == "--version" || name == "--trace" || name == "--window") {
-            if (inlineValue) Fail(2, "%s takes no value", name.c_str());
-            if (name == "--help") {
-                WriteOutput(Usage + ScriptHelp() + ExitStatus);
-                ExitHost(0);
-            }
-            if (name == "--version") {
-                WriteOutput(std::string("gauge-host ") + GAUGE_HOST_VERSION + "\n");
-                ExitHost(0);
-            }
-            if (name == "--window") o.window = true;
-            if (name == "--trace") o.trace = true;
+        const Option *option = FindOption(name);
+        if (!option) Fail(2, "unknown option: %s", Shown(arg).c_str());
+        o.given.insert(option->name);
+        if (!option->argument) {
+            if (inlineValue) Fail(2, "%s takes no value", option->name);
+            if (option->now) option->now();
+            if (option->flag) o.*option->flag = true;
             continue;
         }
-        if (name != "--module" && name != "--resources" && name != "--png" && name != "--scale" &&
-            name != "--rate" && name != "--width" && name != "--gif" && name != "--record")
-            Fail(2, "unknown option: %s", Shown(arg).c_str());
         if (!inlineValue) {
-            if (i + 1 == argc) Fail(2, "%s: missing value", name.c_str());
+            if (i + 1 == argc) Fail(2, "%s: missing value", option->name);
             value = argv[++i];
         }
-        if (value.empty()) Fail(2, "%s: empty value", name.c_str());
-        if (name == "--module") o.module = value;
-        if (name == "--resources") o.resources = value;
-        if (name == "--png") o.png = value;
-        if (name == "--scale") o.scale = IntegerOption(name, value, 1, 8), o.haveScale = true;
-        if (name == "--width") o.width = IntegerOption(name, value, LEAST_WIDTH, MOST_WIDTH);
-        if (name == "--gif") o.gif = value;
-        if (name == "--record") o.record = value;
-        if (name == "--rate") o.rate = IntegerOption(name, value, 1, 100);
+        if (value.empty()) Fail(2, "%s: empty value", option->name);
+        if (option->number)
+            o.*option->number = IntegerOption(name, value, option->least, option->most);
+        else
+            o.*option->text = value;
     }
-    if (o.rate && !o.window) Fail(2, "--rate: only with --window");
-    if (!o.record.empty() && !o.window) Fail(2, "--record: only with --window");
-    if (o.width && o.haveScale) Fail(2, "--width: not together with --scale");
-    if (!o.gif.empty() && GifMissing()) Fail(2, "--gif: %s", GifMissing());
-    if (o.window && WindowMissing()) Fail(2, "--window: %s", WindowMissing());
+    CheckTogether(o);
     return o;
 }
 
@@ -199,7 +315,7 @@ int main(int argc, char **argv) {
         WindowSettings w;
         w.scale = o.scale;
         w.width = o.width;
-        w.rate  = o.rate ? o.rate : w.rate;
+        w.rate  = o.rate;
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
         StartRecording();

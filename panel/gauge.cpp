@@ -2,6 +2,7 @@
 
 #include "../tuner/host_calls.h"
 #include "../tuner/tuner.h"
+#include "bitmaps.h"
 
 // FaceplatePicture, reached as the host reaches it: the first entry of the
 // element list that GaugeHeader names.
@@ -80,7 +81,7 @@ GaugeRecord GaugeHeader = {
     .draw       = GaugeDraw,
     .kill       = GaugeKill,
     .zero       = 0,
-    .width      = 340,
+    .width      = FACEPLATE_WIDTH,
 };
 
 LinkageRecord Linkage = {

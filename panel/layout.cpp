@@ -2,11 +2,12 @@
 
 #include "../tuner/host_calls.h"
 #include "../tuner/tuner.h"
+#include "bitmaps.h"
 
 enum : int32_t {
-    FACEPLATE_BITMAP   = 4096,
-    KNOB_BITMAP        = 8192,
     NO_BITMAP          = -1,
+    KNOB_X             = 244, // the knob's picture, and the area that clicks it
+    KNOB_Y             = 41,
     PICTURE_FLAGS      = 0x4003,
     ACTIVE_TEXT_FLAGS  = 6,
     STANDBY_TEXT_FLAGS = 4,
@@ -61,9 +62,9 @@ PanelElement FaceplatePicture = {
 
 PanelElement KnobPicture = {
     .kind            = ELEMENT_ICON,
-    .bitmap          = KNOB_BITMAP,
-    .x               = 244,
-    .y               = 41,
+    .bitmap          = KNOB_PUSHED_BITMAP,
+    .x               = KNOB_X,
+    .y               = KNOB_Y,
     .flags           = PICTURE_FLAGS,
     .owner           = &GaugeHeader,
     .pictureCallback = KnobPictureCallback,
@@ -118,7 +119,7 @@ char *StandbyReadoutBuffer(void) {
 MouseArea MouseAreaList[MOUSE_AREA_COUNT] = {
     MARK(AREA_OPEN),
     AREA(120, 50, 23, 17, CURSOR_HAND, PUSH_AREA, SwapFrequencies),
-    AREA(244, 41, 24, 24, CURSOR_HAND, PUSH_AREA, KnobClick),
+    AREA(KNOB_X, KNOB_Y, KNOB_SIDE, KNOB_SIDE, CURSOR_HAND, PUSH_AREA, KnobClick),
     AREA(155, 18, 28, 11, CURSOR_UP, DIGIT_AREA, StandbyHundredsUp),
     AREA(183, 18, 14, 11, CURSOR_UP, DIGIT_AREA, StandbyTensUp),
     AREA(197, 18, 42, 11, CURSOR_UP, DIGIT_AREA, StandbyOnesUp),

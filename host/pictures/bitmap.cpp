@@ -19,7 +19,8 @@ static uint16_t Half(const uint8_t *p) {
     return uint16_t(p[0] | p[1] << 8);
 }
 
-static bool Refuse(std::string &why, const std::string &reason) {
+// Every reader's way out: false, with the reason.
+static bool NotRead(std::string &why, const std::string &reason) {
     why = reason;
     return false;
 }
@@ -28,26 +29,26 @@ static bool Refuse(std::string &why, const std::string &reason) {
 // take them straight after the palette, as a resource keeps them.
 static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bitmap,
                      std::string &why) {
-    if (size < INFO_HEADER || Word(dib) < INFO_HEADER) return Refuse(why, "no bitmap header");
+    if (size < INFO_HEADER || Word(dib) < INFO_HEADER) return NotRead(why, "no bitmap header");
     uint32_t headerSize = Word(dib);
     int64_t width       = int32_t(Word(dib + 4));
     int64_t height      = int32_t(Word(dib + 8)); // negative for top row first
     uint16_t depth      = Half(dib + 14);
     uint32_t compress   = Word(dib + 16);
     uint32_t colours    = Word(dib + 32);
-    if (depth != 8 || compress != 0) return Refuse(why, "not an uncompressed 8-bit bitmap");
+    if (depth != 8 || compress != 0) return NotRead(why, "not an uncompressed 8-bit bitmap");
     bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
-        return Refuse(why, "bad size");
+        return NotRead(why, "bad size");
     if (colours == 0 || colours > 256) colours = 256;
     if (headerSize > size || colours * 4 > size - headerSize)
-        return Refuse(why, "palette cut short");
+        return NotRead(why, "palette cut short");
     const uint8_t *palette = dib + headerSize;
     if (pixels == 0) pixels = headerSize + colours * 4;
     size_t stride = (size_t(width) + 3) & ~size_t(3);
     if (pixels > size || stride * size_t(height) > size - pixels)
-        return Refuse(why, "pixels cut short");
+        return NotRead(why, "pixels cut short");
 
     bitmap.width  = int(width);
     bitmap.height = int(height);
@@ -57,7 +58,7 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
         uint8_t *out       = &bitmap.rgb[size_t(y) * size_t(width) * 3];
         for (int x = 0; x < width; x++) {
             uint32_t index = row[x];
-            if (index >= colours) return Refuse(why, "pixel outside the palette");
+            if (index >= colours) return NotRead(why, "pixel outside the palette");
             const uint8_t *quad = palette + index * 4; // blue, green, red, reserved
             *out++              = quad[2];
             *out++              = quad[1];
@@ -73,16 +74,16 @@ bool ReadDib(const std::vector<uint8_t> &dib, Bitmap &bitmap, std::string &why) 
 
 bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why) {
     if (bytes.size() < FILE_HEADER || bytes[0] != 'B' || bytes[1] != 'M')
-        return Refuse(why, "not a BMP file");
+        return NotRead(why, "not a BMP file");
     uint32_t offset = Word(&bytes[10]);
-    if (offset < FILE_HEADER) return Refuse(why, "bad pixel offset");
+    if (offset < FILE_HEADER) return NotRead(why, "bad pixel offset");
     return ParseDib(&bytes[FILE_HEADER], bytes.size() - FILE_HEADER, offset - FILE_HEADER, bitmap,
                     why);
 }
 
 bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
     FILE *file = System->open(path, "rb");
-    if (!file) return Refuse(why, std::string("cannot open: ") + Reason(errno));
+    if (!file) return NotRead(why, std::string("cannot open: ") + Reason(errno));
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     size_t n;
@@ -91,6 +92,6 @@ bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
     bool failed = ferror(file);
     int error   = errno;
     fclose(file);
-    if (failed) return Refuse(why, std::string("cannot read: ") + Reason(error));
+    if (failed) return NotRead(why, std::string("cannot read: ") + Reason(error));
     return ReadBmp(bytes, bitmap, why);
 }

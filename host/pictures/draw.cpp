@@ -86,6 +86,11 @@ static void FillPolygon(Canvas &canvas, const Ratio &r, const Point *points, int
         }
 }
 
+// The readouts' digits are drawn here from their segments, not by a font
+// library in the face that the module names: that face need not be on the
+// machine, and a library's glyphs and smoothing differ from one system and
+// version to the next, where these give the same pixels on both builds.
+
 // Segments a to g: top, upper right, lower right, bottom, lower left, upper
 // left, middle.
 enum : unsigned {
@@ -197,16 +202,24 @@ int HeightAtWidth(int panelWidth, int panelHeight, int width) {
     return int(std::max<int64_t>((int64_t(width) * panelHeight * 2 + w) / (2 * w), 1));
 }
 
+// The cache of the last resampling: the pictures as they were laid over
+// each other, and what they gave at the width. Resampling is most of what
+// a frame at a width costs, and from frame to frame the pictures seldom
+// change (the knob alone does, and only when it is pulled or pushed).
+static struct {
+    Canvas pictures;
+    Canvas resampled;
+} ResampleCache;
+
 // The pictures are laid over each other at their own size and the whole
-// resampled once; the readouts are drawn at the new size over that. The
-// last resampled picture is kept: from frame to frame it seldom changes.
+// resampled once; the readouts are drawn at the new size over that.
 void RenderPanelAtWidth(const PanelView &view, int width, Canvas &canvas) {
-    static Canvas pictures, resampled;
     Canvas plain;
     Clear(plain, view.width, view.height);
     for (const PanelLayer &layer : view.layers)
         if (layer.kind == PanelLayer::PICTURE && layer.bitmap) DrawPicture(plain, 1, layer);
-    int height = HeightAtWidth(view.width, view.height, width);
+    int height       = HeightAtWidth(view.width, view.height, width);
+    Canvas &pictures = ResampleCache.pictures, &resampled = ResampleCache.resampled;
     if (resampled.width != width || plain.width != pictures.width ||
         plain.height != pictures.height || plain.rgba != pictures.rgba) {
         pictures = plain;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "gauge_bitmaps.h"
 
 // One thing drawn over what lies below it.
 struct PanelLayer {
@@ -48,7 +49,10 @@ struct Canvas {
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
 // The widths that a panel is drawn at: a tenth of the faceplate's to eight
 // times it.
-enum { LEAST_WIDTH = 34, MOST_WIDTH = 2720 };
+enum {
+    LEAST_WIDTH = GaugeBitmaps[FACEPLATE].width / 10,
+    MOST_WIDTH  = 8 * GaugeBitmaps[FACEPLATE].width,
+};
 
 // The height of a panel drawn width pixels across, in proportion.
 int HeightAtWidth(int panelWidth, int panelHeight, int width);

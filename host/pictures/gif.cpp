@@ -122,7 +122,9 @@ void StartGif(int scale) {
 
 // The colours used most keep their exact values: a panel drawn at a whole
 // scale has few enough for all of them. Where resampling has made more
-// than a GIF holds, the rarer ones take the nearest kept.
+// than a GIF holds, the rarer ones take the nearest kept. Made here, not
+// with giflib's GifQuantizeBuffer, which keeps 5 bits of each channel and
+// so changes colours even where all of them fit.
 struct Palette {
     std::vector<uint32_t> colours;
     std::unordered_map<uint32_t, uint8_t> index;

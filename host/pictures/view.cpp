@@ -11,8 +11,7 @@
 #include "host/module/operations.h"
 #include "host/system/system.h"
 
-// The second picture of an icon: the module's other knob bitmap.
-enum : int32_t { SECOND_PICTURE = 8195 };
+#include "gauge_bitmaps.h"
 
 // The module's colours are 0x00BBGGRR.
 static uint32_t FromModule(uint32_t colour) {
@@ -46,17 +45,6 @@ int KnobPicture(void) {
 
 // ---- bitmaps
 
-// The gauge's pictures and the size that each of them needs.
-static const struct {
-    int32_t number;
-    const char *file;
-    int width, height;
-} Pictures[] = {
-    {4096, "faceplate.bmp", 340, 71},
-    {8192, "knob_pushed.bmp", 24, 24},
-    {8195, "knob_pulled.bmp", 24, 24},
-};
-
 // In the folder: the gauge's own by their names, any other by its number.
 static std::string BitmapPath(int32_t number, const char *file) {
     return V.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
@@ -84,7 +72,7 @@ static Bitmap ReadBitmap(int32_t number, const char *file) {
 void LoadBitmaps(void) {
     V.bitmaps.clear();
     V.bitmapsRead++;
-    for (const auto &p : Pictures) {
+    for (const GaugeBitmap &p : GaugeBitmaps) {
         Bitmap bitmap = ReadBitmap(p.number, p.file);
         if (bitmap.width != p.width || bitmap.height != p.height) {
             bool inModule     = V.folder.empty();
@@ -116,7 +104,7 @@ PanelView CurrentView(void) {
         layer.y = e->y;
         if (IsPicture(e)) {
             int32_t number        = e->kind == ELEMENT_ICON && installed.pictures[i].choice
-                                        ? SECOND_PICTURE
+                                        ? GaugeBitmaps[KNOB_PULLED].number
                                         : e->bitmap;
             layer.kind            = PanelLayer::PICTURE;
             layer.bitmap          = &LoadBitmap(number);

@@ -11,8 +11,8 @@
 static int AreaAt(int32_t x, int32_t y) {
     const Installed &installed = InstalledRecords();
     if (!installed.attached) return -1;
-    size_t count = CheckedAreaCount(installed.areas);
-    for (int i = 0; i < MAX_AREAS && size_t(i) < count; i++) {
+    size_t count = CheckedAreaCount(installed.areas, MAX_AREAS);
+    for (int i = 0; size_t(i) < count; i++) {
         const MouseArea &a = installed.areas[i];
         if (a.kind != AREA_CLICK) continue;
         if (x < a.x || int64_t(x) >= int64_t(a.x) + a.width) continue;

@@ -34,7 +34,7 @@ void LoadGauge(const std::string &path) {
         Fail(1, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
     UseModuleImage(path, image);
     std::string problem;
-    if (!CheckModule(image, linkage, imports, MAX_ELEMENTS, problem)) RefuseAddress(problem);
+    if (!CheckModule(image, linkage, imports, MAX_ELEMENTS, problem)) RefuseModule(problem);
     GaugeRecord *gauge = linkage->gauges[0];
 
     M.path        = path;
@@ -73,26 +73,31 @@ const GaugeRecord *LoadedGauge(void) {
     return M.gauge;
 }
 
+// Each routine checked, and named in a message by its entry in the table.
+template <class F> static F Routine(F routine, GaugeRoutine which) {
+    return CheckedRoutine(routine, "GaugeHeader", WORD_GAUGE_QUERY + int(which));
+}
+
 uint32_t GaugeQuery(void) {
-    return CheckedRoutine(M.gauge->query, "GaugeHeader", WORD_GAUGE_QUERY)();
+    return Routine(M.gauge->query, ROUTINE_QUERY)();
 }
 void GaugeInstall(uint32_t value) {
-    CheckedRoutine(M.gauge->install, "GaugeHeader", WORD_GAUGE_QUERY + 1)(value);
+    Routine(M.gauge->install, ROUTINE_INSTALL)(value);
 }
 void GaugeInitialize(void) {
-    CheckedRoutine(M.gauge->initialize, "GaugeHeader", WORD_GAUGE_QUERY + 2)();
+    Routine(M.gauge->initialize, ROUTINE_INITIALIZE)();
 }
 void GaugeUpdate(void) {
-    CheckedRoutine(M.gauge->update, "GaugeHeader", WORD_GAUGE_QUERY + 3)();
+    Routine(M.gauge->update, ROUTINE_UPDATE)();
 }
 void GaugeGenerate(uint32_t value) {
-    CheckedRoutine(M.gauge->generate, "GaugeHeader", WORD_GAUGE_QUERY + 4)(value);
+    Routine(M.gauge->generate, ROUTINE_GENERATE)(value);
 }
 void GaugeDraw(void) {
-    CheckedRoutine(M.gauge->draw, "GaugeHeader", WORD_GAUGE_QUERY + 5)();
+    Routine(M.gauge->draw, ROUTINE_DRAW)();
 }
 void GaugeKill(void) {
-    CheckedRoutine(M.gauge->kill, "GaugeHeader", WORD_GAUGE_QUERY + 6)();
+    Routine(M.gauge->kill, ROUTINE_KILL)();
 }
 
 void WatchFrames(void (*watcher)(void)) {

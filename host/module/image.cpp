@@ -7,8 +7,42 @@
 #include <string.h>
 
 namespace {
-enum Flaw { SOUND, OUTSIDE, OUTSIDE_CODE, MISALIGNED, UNREADABLE, READ_ONLY, RUNS_PAST };
-}
+enum Flaw {
+    SOUND,
+    // an address
+    OUTSIDE,
+    OUTSIDE_CODE,
+    MISALIGNED,
+    UNREADABLE,
+    READ_ONLY,
+    RUNS_PAST,
+    // a value
+    OFF_FACEPLATE,
+    OUT_OF_RANGE,
+    TOO_MANY,
+    UNDRAWABLE,
+};
+
+// What a flaw is measured against, for its words.
+struct Measure {
+    const ModuleImage *image; // an address: its image, and the alignment it needs
+    uintptr_t at;
+    size_t alignment;
+    int64_t least, most; // a value's range; for a list, most and the unit
+    const char *unit;
+    Faceplate faceplate;
+};
+} // namespace
+
+const GaugeRoutineEntry GaugeRoutines[GAUGE_ROUTINES] = {
+    {"query", offsetof(GaugeRecord, query)},
+    {"install", offsetof(GaugeRecord, install)},
+    {"initialize", offsetof(GaugeRecord, initialize)},
+    {"update", offsetof(GaugeRecord, update)},
+    {"generate", offsetof(GaugeRecord, generate)},
+    {"draw", offsetof(GaugeRecord, draw)},
+    {"kill", offsetof(GaugeRecord, kill)},
+};
 
 template <class T> static uintptr_t Address(T *pointer) {
     return reinterpret_cast<uintptr_t>(pointer);
@@ -96,7 +130,7 @@ static std::string Name(const char *format, ...) {
     return name;
 }
 
-static std::string FlawText(const ModuleImage &image, Flaw flaw, uintptr_t at, size_t alignment) {
+static std::string FlawText(Flaw flaw, const Measure &m) {
     switch (flaw) {
     case SOUND:
         break;
@@ -105,26 +139,42 @@ static std::string FlawText(const ModuleImage &image, Flaw flaw, uintptr_t at, s
     case OUTSIDE_CODE:
         return "lies outside the module's code";
     case MISALIGNED:
-        return "is not aligned to " + std::to_string(alignment) + " bytes";
+        return "is not aligned to " + std::to_string(m.alignment) + " bytes";
     case UNREADABLE:
         return "lies in a part of the module that cannot be read";
     case READ_ONLY:
         return "lies in a read-only part of the module";
     case RUNS_PAST:
-        return PartHolding(image, at)->end == image.parts.back().end
+        return PartHolding(*m.image, m.at)->end == m.image->parts.back().end
                    ? "runs past the end of the module"
                    : "runs past the end of its part of the module";
+    case OFF_FACEPLATE:
+        return Name("lies outside the %" PRId32 " by %" PRId32 " faceplate", m.faceplate.width,
+                    m.faceplate.height);
+    case OUT_OF_RANGE:
+        return Name("is not from %" PRId64 " to %" PRId64, m.least, m.most);
+    case TOO_MANY:
+        return Name("has more than %" PRId64 " %s", m.most, m.unit);
+    case UNDRAWABLE:
+        return Name("is not 1 to %d pixels a side and at most three times as tall as wide",
+                    int(MOST_FACEPLATE_SIDE));
     }
     return "";
 }
 
-// Addresses are shown with every digit of the build's width.
-static bool Refuse(const ModuleImage &image, std::string &problem, Flaw flaw, uintptr_t at,
-                   size_t alignment, const std::string &what) {
+// What is wrong, in one line: what is flawed, then the flaw.
+static bool Said(std::string &problem, const std::string &what, Flaw flaw, const Measure &m) {
+    problem = what + " " + FlawText(flaw, m);
+    return false;
+}
+
+// An address is shown with every digit of the build's width.
+static bool AddressFlaw(const ModuleImage &image, std::string &problem, Flaw flaw, uintptr_t at,
+                        size_t alignment, const std::string &what) {
     char address[24];
     snprintf(address, sizeof address, "0x%0*" PRIXPTR, int(2 * sizeof at), at);
-    problem = what + " (" + address + ") " + FlawText(image, flaw, at, alignment);
-    return false;
+    return Said(problem, what + " (" + address + ")", flaw,
+                {.image = &image, .at = at, .alignment = alignment});
 }
 
 // The list of T that a record's word names, if it names one, up to the
@@ -138,7 +188,7 @@ static bool CheckList(const ModuleImage &image, const T *list, bool (*ends)(uint
     uintptr_t at = Address(list);
     if (!at) return true;
     Flaw flaw = ListFlaw(image, at, sizeof(T), alignof(T), ends, count);
-    return !flaw || Refuse(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
+    return !flaw || AddressFlaw(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
 }
 
 // The routines that a record's words may leave null, each checked where
@@ -152,7 +202,7 @@ static bool CheckOptionalRoutines(const ModuleImage &image,
                                   const std::string &record, std::string &problem) {
     for (const RoutineWord &r : routines)
         if (Flaw flaw = r.at ? RoutineFlaw(image, r.at) : SOUND)
-            return Refuse(image, problem, flaw, r.at, 1, record + Name(" word %d", r.word));
+            return AddressFlaw(image, problem, flaw, r.at, 1, record + Name(" word %d", r.word));
     return true;
 }
 
@@ -168,7 +218,7 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
     std::string name = "the text settings of " + element;
     if (uintptr_t face = Address(text->face))
         if (Flaw flaw = TextFlaw(image, face))
-            return Refuse(image, problem, flaw, face, 1, name + Name(" word %d", WORD_TEXT_FACE));
+            return AddressFlaw(image, problem, flaw, face, 1, name + Name(" word %d", WORD_TEXT_FACE));
     size_t count;
     return CheckList(image, text->highlights, HighlightEnd, count,
                      name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
@@ -191,7 +241,7 @@ static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
     if (uintptr_t text = Address(e->text)) {
         if (Flaw flaw =
                 RecordFlaw(image, text, sizeof(TextSettings), alignof(TextSettings), READABLE))
-            return Refuse(image, problem, flaw, text, alignof(TextSettings),
+            return AddressFlaw(image, problem, flaw, text, alignof(TextSettings),
                           name + Name(" word %d", WORD_ELEMENT_TEXT));
         if (!CheckTextSettings(image, e->text, name, problem)) return false;
     }
@@ -214,7 +264,7 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
     for (size_t i = 0; i + 1 < count && tree.size() <= limit; i++) {
         PanelElement *child = e->children[i];
         if (Flaw flaw = ElementFlaw(image, Address(child)))
-            return Refuse(image, problem, flaw, Address(child), alignof(PanelElement),
+            return AddressFlaw(image, problem, flaw, Address(child), alignof(PanelElement),
                           "the child list of " + name + Name(" entry %u", unsigned(i + 1)));
         if (!Walk(image, child, limit, tree, problem)) return false;
     }
@@ -225,7 +275,7 @@ bool ReadElementTree(const ModuleImage &image, PanelElement *root, size_t limit,
                      std::vector<PanelElement *> &tree, std::string &problem) {
     tree.clear();
     if (Flaw flaw = ElementFlaw(image, Address(root)))
-        return Refuse(image, problem, flaw, Address(root), alignof(PanelElement),
+        return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
                       "GaugeElementList entry 1");
     return Walk(image, root, limit, tree, problem);
 }
@@ -236,7 +286,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
     if (list) {
         if (Flaw flaw =
                 RecordFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *), READABLE))
-            return Refuse(image, problem, flaw, list, alignof(PanelElement *),
+            return AddressFlaw(image, problem, flaw, list, alignof(PanelElement *),
                           Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
         root = gauge->elements[0];
     }
@@ -245,7 +295,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
         return false;
     }
     if (Flaw flaw = ElementFlaw(image, Address(root)))
-        return Refuse(image, problem, flaw, Address(root), alignof(PanelElement),
+        return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
                       "GaugeElementList entry 1");
     return true;
 }
@@ -254,12 +304,12 @@ bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &co
                     std::string &problem) {
     uintptr_t list = Address(areas);
     if (Flaw flaw = ListFlaw(image, list, sizeof(MouseArea), alignof(MouseArea), AreaEnd, count))
-        return Refuse(image, problem, flaw, list, alignof(MouseArea), "MouseAreaList");
+        return AddressFlaw(image, problem, flaw, list, alignof(MouseArea), "MouseAreaList");
     for (size_t i = 0; i < count; i++) {
         uintptr_t routine = Address(areas[i].routine);
         if (areas[i].kind != AREA_CLICK || !routine) continue;
         if (Flaw flaw = RoutineFlaw(image, routine))
-            return Refuse(image, problem, flaw, routine, 1,
+            return AddressFlaw(image, problem, flaw, routine, 1,
                           Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
     }
     return true;
@@ -269,11 +319,11 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                  const ImportRecord *imports, size_t limit, std::string &problem) {
     if (Flaw flaw =
             RecordFlaw(image, Address(linkage), sizeof *linkage, alignof(LinkageRecord), READABLE))
-        return Refuse(image, problem, flaw, Address(linkage), alignof(LinkageRecord), "Linkage");
+        return AddressFlaw(image, problem, flaw, Address(linkage), alignof(LinkageRecord), "Linkage");
     // The host writes its table's address into it.
     if (Flaw flaw = RecordFlaw(image, Address(imports), sizeof *imports, alignof(ImportRecord),
                                READABLE | WRITABLE))
-        return Refuse(image, problem, flaw, Address(imports), alignof(ImportRecord), "ImportTable");
+        return AddressFlaw(image, problem, flaw, Address(imports), alignof(ImportRecord), "ImportTable");
     if (!CheckOptionalRoutines(image,
                                {{Address(linkage->init), WORD_LINKAGE_INIT},
                                 {Address(linkage->deinit), WORD_LINKAGE_DEINIT}},
@@ -287,11 +337,11 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     }
     if (Flaw flaw =
             RecordFlaw(image, Address(gauge), sizeof *gauge, alignof(GaugeRecord), READABLE))
-        return Refuse(image, problem, flaw, Address(gauge), alignof(GaugeRecord),
+        return AddressFlaw(image, problem, flaw, Address(gauge), alignof(GaugeRecord),
                       Name("Linkage word %d", WORD_LINKAGE_GAUGE));
     if (uintptr_t name = Address(gauge->name))
         if (Flaw flaw = TextFlaw(image, name))
-            return Refuse(image, problem, flaw, name, 1,
+            return AddressFlaw(image, problem, flaw, name, 1,
                           Name("GaugeHeader word %d", WORD_GAUGE_NAME));
 
     // The list is walked to its end; the host follows its first entry.
@@ -303,22 +353,134 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     if (!ReadRoot(image, gauge, root, problem)) return false;
     std::vector<PanelElement *> tree;
     if (!ReadElementTree(image, root, limit, tree, problem)) return false;
+    // Without its bitmap only a faceplate that is no picture is known.
+    Faceplate faceplate = {};
+    if (!IsPicture(root) && !FaceplateOf(gauge, root, 0, 0, faceplate, problem)) return false;
+    if (!CheckElementValues(image, tree, limit, faceplate, problem)) return false;
 
-    uintptr_t routines[] = {Address(gauge->query),      Address(gauge->install),
-                            Address(gauge->initialize), Address(gauge->update),
-                            Address(gauge->generate),   Address(gauge->draw),
-                            Address(gauge->kill)};
-    for (uintptr_t routine : routines)
+    for (int i = 0; i < GAUGE_ROUTINES; i++) {
+        uintptr_t routine;
+        memcpy(&routine, reinterpret_cast<const char *>(gauge) + GaugeRoutines[i].offset,
+               sizeof routine);
+        std::string word = Name("GaugeHeader word %d", WORD_GAUGE_QUERY + i);
         if (!routine) {
-            problem = "the gauge lacks one of its seven routines";
+            problem = "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " +
+                      word;
             return false;
         }
-    for (int i = 0; i < 7; i++)
-        if (Flaw flaw = RoutineFlaw(image, routines[i]))
-            return Refuse(image, problem, flaw, routines[i], 1,
-                          Name("GaugeHeader word %d", WORD_GAUGE_QUERY + i));
+        if (Flaw flaw = RoutineFlaw(image, routine))
+            return AddressFlaw(image, problem, flaw, routine, 1, word);
+    }
     return true;
 }
+
+// ---- the values
+
+static const char *KindName(const PanelElement *e) {
+    switch (e->kind) {
+    case ELEMENT_STATIC_PICTURE:
+        return "picture";
+    case ELEMENT_ICON:
+        return "icon";
+    case ELEMENT_TEXT:
+        return "text";
+    }
+    return nullptr; // not drawn
+}
+
+static bool Inside(const Faceplate &f, int64_t x, int64_t y, int64_t width, int64_t height) {
+    return x >= 0 && y >= 0 && width >= 0 && height >= 0 && x + width <= f.width &&
+           y + height <= f.height;
+}
+
+bool IsPicture(const PanelElement *element) {
+    return element->kind == ELEMENT_STATIC_PICTURE || element->kind == ELEMENT_ICON;
+}
+
+bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pictureWidth,
+                 int32_t pictureHeight, Faceplate &faceplate, std::string &problem) {
+    if (!first || !IsPicture(first)) {
+        if (gauge->width < 1 || gauge->width > MOST_FACEPLATE_SIDE)
+            return Said(problem, Name("GaugeHeader width %" PRIu32, gauge->width), OUT_OF_RANGE,
+                        {.least = 1, .most = MOST_FACEPLATE_SIDE});
+        faceplate = {int32_t(gauge->width), 1};
+        return true;
+    }
+    int32_t w = pictureWidth, h = pictureHeight;
+    if (w < 1 || h < 1 || w > MOST_FACEPLATE_SIDE || h > MOST_FACEPLATE_SIDE ||
+        int64_t(h) > 3 * int64_t(w))
+        return Said(problem,
+                    Name("the faceplate, element 1 (%s %" PRId32 "), %" PRId32 " by %" PRId32,
+                         KindName(first), first->bitmap, w, h),
+                    UNDRAWABLE, {});
+    faceplate = {w, h};
+    return true;
+}
+
+// Where one element is drawn, named as name: a picture from its position,
+// a text's whole box.
+static bool CheckPlacement(const PanelElement *e, const std::string &name, const Faceplate &f,
+                           std::string &problem) {
+    Measure m = {.faceplate = f};
+    if (e->kind != ELEMENT_TEXT) {
+        if (Inside(f, e->x, e->y, 1, 1)) return true;
+        return Said(problem, name + Name(" at %" PRId32 ",%" PRId32, e->x, e->y), OFF_FACEPLATE, m);
+    }
+    const TextSettings *t = e->text;
+    if (Inside(f, e->x, e->y, t->width, t->height)) return true;
+    return Said(problem,
+                name + Name(" box %" PRId32 " by %" PRId32 " at %" PRId32 ",%" PRId32, t->width,
+                            t->height, e->x, e->y),
+                OFF_FACEPLATE, m);
+}
+
+bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement *> &tree,
+                        size_t limit, const Faceplate &faceplate, std::string &problem) {
+    if (tree.size() > limit)
+        return Said(problem, "the element tree", TOO_MANY,
+                    {.most = int64_t(limit), .unit = "elements"});
+    for (size_t i = 0; i < tree.size(); i++) {
+        const PanelElement *e = tree[i];
+        const char *kind      = KindName(e);
+        if (!kind) continue;
+        std::string name = Name("element %u (%s", unsigned(i + 1), kind);
+        name += e->kind == ELEMENT_TEXT ? ")" : Name(" %" PRId32 ")", e->bitmap);
+        if (e->kind == ELEMENT_TEXT) {
+            if (!e->text) {
+                problem = name + Name(" has no text settings, word %d", WORD_ELEMENT_TEXT);
+                return false;
+            }
+            if (!CheckRecord(image, e->text, sizeof *e->text, alignof(TextSettings), READABLE,
+                             problem, "the element at (%" PRId32 ", %" PRId32 ") word %d", e->x,
+                             e->y, WORD_ELEMENT_TEXT))
+                return false;
+            if (e->text->length < 0 || e->text->length > MOST_TEXT)
+                return Said(problem, name + Name(" length %" PRId32, e->text->length),
+                            OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
+        }
+        if (faceplate.width > 0 && !CheckPlacement(e, name, faceplate, problem)) return false;
+    }
+    return true;
+}
+
+bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &f,
+                     std::string &problem) {
+    if (count > limit)
+        return Said(problem, "MouseAreaList", TOO_MANY, {.most = int64_t(limit), .unit = "records"});
+    if (f.width <= 0) return true;
+    for (size_t i = 0; i < count; i++) {
+        const MouseArea &a = areas[i];
+        if (a.kind != AREA_CLICK || Inside(f, a.x, a.y, a.width, a.height)) continue;
+        return Said(problem,
+                    Name("mouse area %u rectangle %" PRId32 " by %" PRId32 " at %" PRId32
+                         ",%" PRId32,
+                         unsigned(i + 1), a.width, a.height, a.x, a.y),
+                    OFF_FACEPLATE, {.faceplate = f});
+    }
+    return true;
+}
+
+// ---- addresses named by the caller
 
 bool CheckRoutine(const ModuleImage &image, uintptr_t routine, std::string &problem,
                   const char *format, ...) {
@@ -328,7 +490,7 @@ bool CheckRoutine(const ModuleImage &image, uintptr_t routine, std::string &prob
     va_start(args, format);
     std::string what = Formatted(format, args);
     va_end(args);
-    return Refuse(image, problem, flaw, routine, 1, what);
+    return AddressFlaw(image, problem, flaw, routine, 1, what);
 }
 
 bool CheckRecord(const ModuleImage &image, const void *record, size_t size, size_t alignment,
@@ -339,5 +501,5 @@ bool CheckRecord(const ModuleImage &image, const void *record, size_t size, size
     va_start(args, format);
     std::string what = Formatted(format, args);
     va_end(args);
-    return Refuse(image, problem, flaw, Address(record), alignment, what);
+    return AddressFlaw(image, problem, flaw, Address(record), alignment, what);
 }

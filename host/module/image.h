@@ -4,6 +4,8 @@
 // allows the use, aligned for what it points at; a list is walked only as
 // far as its part reaches. Nothing here exits: each reader gives false and
 // says what is wrong, "WHAT (0xADDRESS) FLAW", and the caller decides.
+// The numbers in the records are checked the same way, against what the
+// host can draw and the limits it states: "WHAT VALUE FLAW".
 #ifndef HOST_MODULE_IMAGE_H
 #define HOST_MODULE_IMAGE_H
 
@@ -32,7 +34,7 @@ enum {
     WORD_LINKAGE_GAUGE            = 7,
     WORD_GAUGE_NAME               = 2,
     WORD_GAUGE_ELEMENTS           = 3,
-    WORD_GAUGE_QUERY              = 4, // then install, initialize, update, generate, draw, kill
+    WORD_GAUGE_QUERY              = 4, // the first of the seven routines below
     WORD_ELEMENT_CHILDREN         = 7,
     WORD_ELEMENT_FAILURES         = 8,
     WORD_ELEMENT_PICTURE_CALLBACK = 10,
@@ -43,10 +45,40 @@ enum {
     WORD_AREA_ROUTINE             = 9,
 };
 
+// The gauge's seven routines in the order of its header's words, from
+// WORD_GAUGE_QUERY: the lifecycle calls each by its entry, start-up checks
+// them all.
+enum GaugeRoutine {
+    ROUTINE_QUERY,
+    ROUTINE_INSTALL,
+    ROUTINE_INITIALIZE,
+    ROUTINE_UPDATE,
+    ROUTINE_GENERATE,
+    ROUTINE_DRAW,
+    ROUTINE_KILL,
+    GAUGE_ROUTINES
+};
+struct GaugeRoutineEntry {
+    const char *name;
+    size_t offset; // in GaugeRecord
+};
+extern const GaugeRoutineEntry GaugeRoutines[GAUGE_ROUTINES];
+
+// What gauge-host draws on: the faceplate, in its own pixels. It is 1 to
+// MOST_FACEPLATE_SIDE pixels a side and at most three times as tall as
+// wide, so that no picture of it, at 8 times its size or 2720 pixels
+// across, is more than 8192 pixels a side. A text holds at most MOST_TEXT
+// characters.
+enum { MOST_FACEPLATE_SIDE = 1024, MOST_TEXT = 256 };
+struct Faceplate {
+    int32_t width, height;
+};
+
 // Start-up's look at the module before anything of it runs: Linkage and
 // ImportTable, the gauge header with its name and its routines, and the
-// element tree with everything that each element names, up to `limit`
-// elements.
+// element tree with everything that each element names and its values, at
+// most `limit` elements; their places only where the faceplate is known
+// without its bitmap.
 bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                  const ImportRecord *imports, size_t limit, std::string &problem);
 
@@ -59,6 +91,24 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
 // limit + 1 of them.
 bool ReadElementTree(const ModuleImage &image, PanelElement *root, size_t limit,
                      std::vector<PanelElement *> &tree, std::string &problem);
+
+// A static picture or an icon: the elements that the host gives a picture.
+bool IsPicture(const PanelElement *element);
+// The faceplate that the gauge's first element makes (null: none is
+// installed): a picture's size, as its bitmap was read, or else the gauge's
+// width by one pixel.
+bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pictureWidth,
+                 int32_t pictureHeight, Faceplate &faceplate, std::string &problem);
+// The numbers of an element tree that was read already (each element's
+// text settings are checked here again, as they may have changed): its
+// length, at most limit elements, the texts' lengths and, once the
+// faceplate is known (width > 0), where each element is drawn.
+bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement *> &tree,
+                        size_t limit, const Faceplate &faceplate, std::string &problem);
+// The rectangles of a read list of count areas, and its length, at most
+// limit records.
+bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit,
+                     const Faceplate &faceplate, std::string &problem);
 
 // The records of a mouse-area list up to and with its AREA_END record.
 bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &count,

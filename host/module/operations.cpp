@@ -9,35 +9,33 @@
 #include "host/io/numbers.h"
 #include "host/simulator/simulator.h"
 
-enum {
-    MAX_TEXT    = 256,
-    GUARD_BYTES = 16,
-};
+enum { GUARD_BYTES = 16 };
 
 enum : uint8_t { GUARD = 0xA5 };
 
 static Installed Records;
 
+// What the checking host keeps between the module's calls.
 static struct {
     GaugeRecord *gauge;
     uint64_t textCalls; // gives every readout callback its own argument
     bool trace;
     SentEvent sent[EVENTS_KEPT]; // the last ones, oldest first
     int sentCount;
-} O;
+} Serving;
 
 #define TRACE(...)                                                                                 \
     do {                                                                                           \
-        if (O.trace) PrintLine("host " __VA_ARGS__);                                               \
+        if (Serving.trace) PrintLine("host " __VA_ARGS__);                                               \
     } while (0)
 
 void TraceOperations(bool on) {
-    O.trace = on;
+    Serving.trace = on;
 }
 
 int LastEvents(const SentEvent *&events) {
-    events = O.sent;
-    return O.sentCount;
+    events = Serving.sent;
+    return Serving.sentCount;
 }
 
 const Installed &InstalledRecords(void) {
@@ -50,7 +48,7 @@ const Installed &InstalledRecords(void) {
 static PanelElement *FaceplatePicture(void) {
     PanelElement *root = nullptr;
     std::string problem;
-    if (!ReadRoot(LoadedImage(), O.gauge, root, problem)) RefuseAddress(problem);
+    if (!ReadRoot(LoadedImage(), Serving.gauge, root, problem)) RefuseModule(problem);
     return root;
 }
 
@@ -63,7 +61,7 @@ static const char *AreaName(const MouseArea *areas) {
 }
 
 static const char *GaugeName(const GaugeRecord *gauge) {
-    return gauge == O.gauge ? "GaugeHeader" : "(not the module's gauge)";
+    return gauge == Serving.gauge ? "GaugeHeader" : "(not the module's gauge)";
 }
 
 static void CheckFaceplate(const char *operation, const PanelElement *element) {
@@ -73,7 +71,7 @@ static void CheckFaceplate(const char *operation, const PanelElement *element) {
 }
 
 static void CheckAreas(const char *operation, const MouseArea *areas, const GaugeRecord *gauge) {
-    if (gauge != O.gauge) Fault("%s given a gauge other than the module's GaugeHeader", operation);
+    if (gauge != Serving.gauge) Fault("%s given a gauge other than the module's GaugeHeader", operation);
     if (!areas || areas != Records.areas)
         Fault("%s given a list other than the installed MouseAreaList", operation);
 }
@@ -83,24 +81,26 @@ static SimVariable &CheckVariable(const char *operation, const PanelVariable *re
     std::string problem;
     if (!CheckRecord(LoadedImage(), record, sizeof *record, alignof(PanelVariable),
                      READABLE | WRITABLE, problem, "the variable record given to %s", operation))
-        RefuseAddress(problem);
+        RefuseModule(problem);
     SimVariable *variable = VariableById(record->id);
     if (!variable)
         Fault("%s on a record with id %" PRId32 ", not a host variable", operation, record->id);
     return *variable;
 }
 
-// Pre-order from the faceplate, each element before its children.
+// Pre-order from the faceplate, each element before its children, with
+// its values.
 static void Walk(PanelElement *element, std::vector<PanelElement *> &out) {
     std::string problem;
     if (!ReadElementTree(LoadedImage(), element, MAX_ELEMENTS, out, problem))
-        RefuseAddress(problem);
-    if (out.size() > MAX_ELEMENTS)
-        Fault("the element tree has more than %d elements", MAX_ELEMENTS);
+        RefuseModule(problem);
+    CheckValues(out, MAX_ELEMENTS);
 }
 
-bool IsPicture(const PanelElement *element) {
-    return element->kind == ELEMENT_STATIC_PICTURE || element->kind == ELEMENT_ICON;
+std::vector<PanelElement *> GaugeTree(void) {
+    std::vector<PanelElement *> tree;
+    Walk(FaceplatePicture(), tree);
+    return tree;
 }
 
 static LoadedPicture *PictureOf(const PanelElement *element) {
@@ -133,9 +133,6 @@ static void PANEL_API InstallElements(PanelElement *element, uint32_t value) {
                 .tag = 0x54434950, .bitmap = e->bitmap, .choice = 0, .element = e};
             e->picture = &Records.pictures[i];
         } else if (e->kind == ELEMENT_TEXT) {
-            if (!e->text || e->text->length < 0 || e->text->length > MAX_TEXT)
-                Fault("the text element at (%" PRId32 ", %" PRId32 ") has no usable text length",
-                      e->x, e->y);
             TextBuffer t = {.element = e, .length = e->text->length, .bytes = {}};
             t.bytes.assign(size_t(t.length) + 1 + GUARD_BYTES, char(GUARD));
             memset(t.bytes.data(), ' ', size_t(t.length));
@@ -167,7 +164,7 @@ static void RefreshPicture(PanelElement *e) {
 // A different argument at each call, all ordinary numbers: a callback that
 // hands back anything but its own argument shows.
 static uint64_t NextArgument(void) {
-    uint64_t n = ++O.textCalls;
+    uint64_t n = ++Serving.textCalls;
     return 0x40F0000000000000u | ((n * 0x9E3779B97F4A7C15u) & 0x000FFFFFFFFFFFFFu);
 }
 
@@ -225,14 +222,14 @@ static void PANEL_API KillElements(PanelElement *element) {
 
 // A list opens with AREA_OPEN and ends with an AREA_END record.
 static bool WellFormed(const MouseArea *areas) {
-    return areas && CheckedAreaCount(areas) <= MAX_AREAS && areas[0].kind == AREA_OPEN;
+    return areas && CheckedAreaCount(areas, MAX_AREAS) && areas[0].kind == AREA_OPEN;
 }
 
 static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
     const char *expected = reinterpret_cast<const char *>(&Records.pictures[0]) + 4;
     TRACE("InstallMouseAreas %s %s %s", areas ? "MouseAreaList" : "(none)", GaugeName(gauge),
           picture == expected ? "picture+4" : "(not the faceplate's picture+4)");
-    if (gauge != O.gauge)
+    if (gauge != Serving.gauge)
         Fault("InstallMouseAreas given a gauge other than the module's GaugeHeader");
     if (!Records.elements || picture != expected)
         Fault("InstallMouseAreas given a picture address other than the second word of the "
@@ -259,11 +256,11 @@ static uint32_t PANEL_API SendEvent(uint32_t event, uint32_t parameter) {
     TRACE("SendEvent 0x%" PRIX32 " 0x%" PRIX32, event, parameter);
     PrintLine("event 0x%" PRIX32 " 0x%" PRIX32, event, parameter);
     ApplyEvent(event, parameter);
-    if (O.sentCount == EVENTS_KEPT) {
-        memmove(&O.sent[0], &O.sent[1], sizeof O.sent - sizeof O.sent[0]);
-        O.sentCount--;
+    if (Serving.sentCount == EVENTS_KEPT) {
+        memmove(&Serving.sent[0], &Serving.sent[1], sizeof Serving.sent - sizeof Serving.sent[0]);
+        Serving.sentCount--;
     }
-    O.sent[O.sentCount++] = {.event = event, .parameter = parameter};
+    Serving.sent[Serving.sentCount++] = {.event = event, .parameter = parameter};
     return 0;
 }
 
@@ -307,12 +304,12 @@ static PanelHost Operations = {
 };
 
 PanelHost *ServeGauge(GaugeRecord *gauge) {
-    O.gauge = gauge;
+    Serving.gauge = gauge;
     return &Operations;
 }
 
 void ForgetGauge(void) {
-    O.gauge          = nullptr;
+    Serving.gauge          = nullptr;
     Records.elements = false;
     Records.areas    = nullptr;
     Records.attached = false;

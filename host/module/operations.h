@@ -59,7 +59,7 @@ struct Installed {
 };
 const Installed &InstalledRecords(void);
 
-// A static picture or an icon: the elements that get a loaded picture.
-bool IsPicture(const PanelElement *element);
+// The tree as the gauge's header names it now, read and checked.
+std::vector<PanelElement *> GaugeTree(void);
 
 #endif

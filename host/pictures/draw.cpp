@@ -6,6 +6,9 @@
 
 // Geometry is kept in integers, in quarters of a faceplate pixel, and each
 // canvas pixel is sampled at its centre: both builds draw the same pixels.
+// It is reckoned in 64 bits and cut to the canvas before any pixel is
+// visited, so that a layer anywhere, of any size, draws only what falls on
+// the canvas.
 enum { Q = 4 };
 
 struct Point {
@@ -30,16 +33,27 @@ static void PutColour(Canvas &canvas, int x, int y, uint32_t colour) {
     Put(canvas, x, y, uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour));
 }
 
+// The pixels from first to last (not included) of a row of count that
+// fall on a canvas side of size, when pixel p lands at (at + p) * scale.
+static void OnCanvas(int64_t at, int64_t count, int64_t scale, int64_t size, int64_t &first,
+                     int64_t &last) {
+    first = std::max<int64_t>(0, -at);
+    last  = std::min<int64_t>(count, (size + scale - 1) / scale - at);
+}
+
 static void DrawPicture(Canvas &canvas, int scale, const PanelLayer &layer) {
     const Bitmap &bitmap = *layer.bitmap;
-    for (int y = 0; y < bitmap.height; y++)
-        for (int x = 0; x < bitmap.width; x++) {
+    int64_t left, right, top, bottom;
+    OnCanvas(layer.x, bitmap.width, scale, canvas.width, left, right);
+    OnCanvas(layer.y, bitmap.height, scale, canvas.height, top, bottom);
+    for (int64_t y = top; y < bottom; y++)
+        for (int64_t x = left; x < right; x++) {
             const uint8_t *c = &bitmap.rgb[(size_t(y) * size_t(bitmap.width) + size_t(x)) * 3];
             if (layer.blackSeeThrough && c[0] == 0 && c[1] == 0 && c[2] == 0) continue;
+            int64_t px = (layer.x + x) * scale, py = (layer.y + y) * scale;
             for (int dy = 0; dy < scale; dy++)
                 for (int dx = 0; dx < scale; dx++)
-                    Put(canvas, (layer.x + x) * scale + dx, (layer.y + y) * scale + dy, c[0], c[1],
-                        c[2]);
+                    Put(canvas, int(px + dx), int(py + dy), c[0], c[1], c[2]);
         }
 }
 
@@ -50,10 +64,19 @@ static int64_t FirstPixel(int64_t x, int64_t n, int64_t d) {
     return (2 * n * x + d - 1) / (2 * d);
 }
 
+// [first, last) cut to [0, size).
+static void Cut(int64_t &first, int64_t &last, int64_t size) {
+    first = std::max<int64_t>(first, 0);
+    last  = std::min<int64_t>(last, size);
+}
+
 static void FillBox(Canvas &canvas, const Ratio &r, int x, int y, int w, int h, uint32_t colour) {
-    for (int64_t py = FirstPixel(y, r.ny, r.dy); py < FirstPixel(int64_t(y) + h, r.ny, r.dy); py++)
-        for (int64_t px = FirstPixel(x, r.nx, r.dx); px < FirstPixel(int64_t(x) + w, r.nx, r.dx);
-             px++)
+    int64_t left = FirstPixel(x, r.nx, r.dx), right = FirstPixel(int64_t(x) + w, r.nx, r.dx);
+    int64_t top = FirstPixel(y, r.ny, r.dy), bottom = FirstPixel(int64_t(y) + h, r.ny, r.dy);
+    Cut(left, right, canvas.width);
+    Cut(top, bottom, canvas.height);
+    for (int64_t py = top; py < bottom; py++)
+        for (int64_t px = left; px < right; px++)
             PutColour(canvas, int(px), int(py), colour);
 }
 
@@ -71,8 +94,12 @@ static void FillPolygon(Canvas &canvas, const Ratio &r, const Point *points, int
     // pixels across, and the same with ny and dy down: compare everything
     // scaled by 2 nx and 2 ny.
     int64_t kx = 2 * r.nx, ky = 2 * r.ny;
-    for (int64_t py = top * r.ny / (Q * r.dy) - 1; py <= bottom * r.ny / (Q * r.dy) + 1; py++)
-        for (int64_t px = left * r.nx / (Q * r.dx) - 1; px <= right * r.nx / (Q * r.dx) + 1; px++) {
+    int64_t firstY = top * r.ny / (Q * r.dy) - 1, lastY = bottom * r.ny / (Q * r.dy) + 2;
+    int64_t firstX = left * r.nx / (Q * r.dx) - 1, lastX = right * r.nx / (Q * r.dx) + 2;
+    Cut(firstY, lastY, canvas.height);
+    Cut(firstX, lastX, canvas.width);
+    for (int64_t py = firstY; py < lastY; py++)
+        for (int64_t px = firstX; px < lastX; px++) {
             int64_t sx = Q * (2 * px + 1) * r.dx, sy = Q * (2 * py + 1) * r.dy;
             bool below = false, above = false;
             for (int i = 0; i < n; i++) {
@@ -186,8 +213,10 @@ static void Clear(Canvas &canvas, int width, int height) {
         canvas.rgba[i] = 255;
 }
 
+// The view's size is the checked faceplate's: at most 1024 by 1024, drawn
+// up to 8 times.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
-    Clear(canvas, view.width * scale, view.height * scale);
+    Clear(canvas, int(int64_t(view.width) * scale), int(int64_t(view.height) * scale));
     canvas.faceplateWidth  = view.width;
     canvas.faceplateHeight = view.height;
     Ratio r                = {scale, 1, scale, 1};

@@ -92,9 +92,39 @@ static const Bitmap &LoadBitmap(int32_t number) {
     return V.bitmaps[number] = ReadBitmap(number, nullptr);
 }
 
+// The bitmap that a picture element shows, after the picture that its
+// last callback chose.
+static const Bitmap &Shown(const PanelElement *e, int choice) {
+    return LoadBitmap(e->kind == ELEMENT_ICON && choice ? GaugeBitmaps[KNOB_PULLED].number
+                                                        : e->bitmap);
+}
+
+// The faceplate that the first element of tree makes, then every element
+// checked against it.
+static Faceplate Measured(const std::vector<PanelElement *> &tree, int choice) {
+    const PanelElement *first = tree.empty() ? nullptr : tree[0];
+    const Bitmap *picture     = first && IsPicture(first) ? &Shown(first, choice) : nullptr;
+    Faceplate faceplate;
+    std::string problem;
+    if (!FaceplateOf(LoadedGauge(), first, picture ? picture->width : 0,
+                     picture ? picture->height : 0, faceplate, problem))
+        RefuseModule(problem);
+    UseFaceplate(faceplate);
+    CheckValues(tree, MAX_ELEMENTS);
+    return faceplate;
+}
+
+void MeasureFaceplate(void) {
+    Measured(GaugeTree(), 0);
+}
+
 PanelView CurrentView(void) {
     const Installed &installed = InstalledRecords();
     PanelView view;
+    Faceplate faceplate =
+        Measured(installed.tree, installed.tree.empty() ? 0 : installed.pictures[0].choice);
+    view.width       = faceplate.width;
+    view.height      = faceplate.height;
     view.bitmapsRead = V.bitmapsRead;
     view.layers.reserve(installed.tree.size());
     for (size_t i = 0; i < installed.tree.size(); i++) {
@@ -103,19 +133,10 @@ PanelView CurrentView(void) {
         layer.x = e->x;
         layer.y = e->y;
         if (IsPicture(e)) {
-            int32_t number        = e->kind == ELEMENT_ICON && installed.pictures[i].choice
-                                        ? GaugeBitmaps[KNOB_PULLED].number
-                                        : e->bitmap;
             layer.kind            = PanelLayer::PICTURE;
-            layer.bitmap          = &LoadBitmap(number);
+            layer.bitmap          = &Shown(e, installed.pictures[i].choice);
             layer.blackSeeThrough = e->kind == ELEMENT_ICON;
-            if (i == 0) view.width = layer.bitmap->width, view.height = layer.bitmap->height;
-        } else if (e->kind == ELEMENT_TEXT && e->text) {
-            std::string problem;
-            if (!CheckRecord(LoadedImage(), e->text, sizeof *e->text, alignof(TextSettings),
-                             READABLE, problem, "the element at (%" PRId32 ", %" PRId32 ") word %d",
-                             e->x, e->y, WORD_ELEMENT_TEXT))
-                RefuseAddress(problem);
+        } else if (e->kind == ELEMENT_TEXT) {
             layer.kind             = PanelLayer::READOUT;
             layer.width            = e->text->width;
             layer.height           = e->text->height;
@@ -129,7 +150,6 @@ PanelView CurrentView(void) {
         }
         view.layers.push_back(std::move(layer));
     }
-    if (view.width == 0) view.width = int(LoadedGauge()->width), view.height = 1;
     return view;
 }
 

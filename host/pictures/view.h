@@ -14,6 +14,11 @@ void UseBitmapFolder(const std::string &folder);
 // needs; fails with 1, naming the file or resource and the reason.
 void LoadBitmaps(void);
 
+// Once the bitmaps are read: the faceplate that the gauge's first element
+// makes, against which its elements and mouse areas are checked from now
+// on; fails with 1, naming the record, the field and the value.
+void MeasureFaceplate(void);
+
 // The text now in the host's buffer of the index-th text element, and the
 // picture that the last picture callback chose.
 std::string ReadoutText(int index);

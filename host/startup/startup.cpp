@@ -7,6 +7,7 @@
 static void LoadPanel(const std::string &module) {
     LoadGauge(module);
     LoadBitmaps();
+    MeasureFaceplate();
 }
 
 void StartPanel(const std::string &module) {

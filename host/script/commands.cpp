@@ -54,10 +54,11 @@ static Problem Coordinate(const std::string &text, int32_t &value) {
     return "";
 }
 
-// Kilohertz with at most one decimal, 200 to 1699.9, as tenths.
+// Kilohertz with at most one decimal, 200 to 1699.9, as tenths: digits
+// first. A minus is read only to say that the number is out of range.
 static Problem Kilohertz(const std::string &text, uint32_t &value) {
     const std::string shown = "tune: " + Shown(text);
-    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0, start = i;
+    size_t i = text[0] == '-' ? 1 : 0, start = i;
     int64_t tenths = 0;
     // Held below 2^30, so that a long number stays out of range.
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; i++)
@@ -215,7 +216,6 @@ static Problem Quit(Line &l) {
 
 // ---- the table
 
-static const char *const ENV_HELP     = "print, set or remove " STANDBY_VARIABLE;
 static const char *const ROUTINE_HELP = "call that one gauge routine";
 
 const Command Commands[] = {
@@ -225,9 +225,12 @@ const Command Commands[] = {
     {"click", "X Y", "click the faceplate pixel X, Y", ClickPixel},
     {"show", "", "print both readouts and the knob picture", Show},
     {"vars", "", "print the variables", Vars},
-    {"env", "", ENV_HELP, EnvShow},
-    {"env set", "TEXT", ENV_HELP, EnvSet, REST},
-    {"env unset", "", ENV_HELP, EnvUnset},
+    {"env", "", "print " STANDBY_VARIABLE, EnvShow},
+    {"env set", "TEXT",
+     "set it to TEXT, the rest of the line: the blanks at its\n"
+     "start kept, those at the line's end dropped",
+     EnvSet, REST},
+    {"env unset", "", "remove it", EnvUnset},
     {"install", "", ROUTINE_HELP, Install},
     {"initialize", "", ROUTINE_HELP, Initialize},
     {"update", "", ROUTINE_HELP, Update},
@@ -236,7 +239,10 @@ const Command Commands[] = {
     {"kill", "", ROUTINE_HELP, Kill},
     {"query", "", ROUTINE_HELP, Query},
     {"reload", "", "kill, unload and load the module again, then start it", Reload},
-    {"png", "PATH", "draw the panel now", Png, REST},
+    {"png", "PATH",
+     "draw the panel now into PATH, the rest of the line without\n"
+     "the blanks at either end",
+     Png, REST},
     {"help", "", "list the commands and the variables", Help},
     {"quit", "", "end here", Quit},
 };
@@ -267,9 +273,10 @@ static std::string Usage(const Command &c) {
     return *c.arguments ? std::string(c.name) + " " + c.arguments : c.name;
 }
 
-// Each help line after the commands it tells of; below them when they take
-// more room than the column.
+// Each help after the commands it tells of, below them when they take more
+// room than the column, and continued under itself.
 std::string ScriptHelp(void) {
+    const std::string column(2 + USAGE_WIDTH, ' ');
     std::string out = "commands, one a line; # starts a comment:\n";
     for (size_t i = 0; i < COMMAND_COUNT;) {
         const char *help = Commands[i].help;
@@ -279,8 +286,11 @@ std::string ScriptHelp(void) {
         if (usage.size() < USAGE_WIDTH)
             usage.resize(USAGE_WIDTH, ' ');
         else
-            usage += "\n" + std::string(2 + USAGE_WIDTH, ' ');
-        out += "  " + usage + help + "\n";
+            usage += "\n" + column;
+        out += "  " + usage;
+        for (const char *c = help; *c; c++)
+            out += *c == '\n' ? "\n" + column : std::string(1, *c);
+        out += "\n";
     }
     return out + VariableHelp();
 }

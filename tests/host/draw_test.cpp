@@ -3,7 +3,9 @@
 // looked at once and kept: a change of any pixel shows. The state shows
 // every digit and the decimal point in both readouts, and the knob pulled
 // out with the faceplate through its black surround.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "host/pictures/bitmap.h"
 #include "host/pictures/draw.h"
@@ -106,6 +108,11 @@ TEST(Drawing, AtEachScaleAndWidth) {
         EXPECT_EQ(canvas.faceplateHeight, 71) << size;
         EXPECT_EQ(Hash(canvas), c.hash) << size << (c.pulled ? "" : ", knob pushed") << std::hex
                                         << ": drawn 0x" << Hash(canvas);
+        // The hash leaves alpha out: a PNG holds it, and shows every pixel.
+        size_t seeThrough = 0;
+        for (size_t i = 3; i < canvas.rgba.size(); i += 4)
+            seeThrough += canvas.rgba[i] != 255;
+        EXPECT_EQ(seeThrough, 0u) << size << ": pixels not opaque";
     }
 }
 
@@ -138,5 +145,62 @@ TEST(Drawing, OnlyPureBlackIsSeeThrough) {
         for (int i = 0; i < 15; i++)
             EXPECT_EQ(canvas.rgba[size_t(i / 3 * 4 + i % 3)], c.drawn[i])
                 << "pixel " << i / 3 << (c.seeThrough ? ", see-through" : "");
+    }
+}
+
+// A readout alone on a canvas of its size, lit red on black.
+namespace {
+
+struct Lit {
+    int left, right; // the first lit column and the first unlit after the last
+};
+
+Lit LitColumns(int cells, const char *text, int scale) {
+    PanelView view;
+    view.width = 60, view.height = 30;
+    PanelLayer readout;
+    readout.kind       = PanelLayer::READOUT;
+    readout.width      = 60;
+    readout.height     = 30;
+    readout.textColour = 0xFF0000;
+    readout.cells      = cells;
+    readout.text       = text;
+    view.layers        = {readout};
+    Canvas canvas;
+    RenderPanel(view, scale, canvas);
+    Lit lit = {canvas.width, 0};
+    for (int y = 0; y < canvas.height; y++)
+        for (int x = 0; x < canvas.width; x++)
+            if (canvas.rgba[(size_t(y) * size_t(canvas.width) + size_t(x)) * 4] != 0)
+                lit.left = std::min(lit.left, x), lit.right = std::max(lit.right, x + 1);
+    return lit;
+}
+
+} // namespace
+
+// A text takes its own cells' width and is centred in the box, however few
+// its characters; a readout of no cells draws as one of a single cell
+// (the host gives it an empty text: its box alone).
+TEST(Drawing, ReadoutTextCentredInItsBox) {
+    const struct {
+        int cells;
+        const char *text;
+        int scale;
+        Lit lit; // {60, 0} at scale 1: nothing lit
+    } cases[] = {
+        {6, "8", 1, {25, 34}}, {6, "88", 1, {20, 39}}, {6, "888888", 1, {0, 59}},
+        {3, "8", 1, {25, 34}}, {6, "8", 3, {75, 102}}, {1, "8", 1, {25, 34}},
+        {0, "8", 1, {25, 34}}, {0, "", 1, {60, 0}},    {6, "", 1, {60, 0}},
+    };
+    for (const auto &c : cases) {
+        Lit lit          = LitColumns(c.cells, c.text, c.scale);
+        std::string what = std::to_string(c.cells) + " cells, \"" + c.text + "\", scale " +
+                           std::to_string(c.scale);
+        EXPECT_EQ(lit.left, c.lit.left) << what;
+        EXPECT_EQ(lit.right, c.lit.right) << what;
+        // As much room on either side, to the faceplate pixel.
+        if (lit.right > lit.left) {
+            EXPECT_LE(abs(lit.left - (60 * c.scale - lit.right)), c.scale) << what;
+        }
     }
 }

@@ -229,7 +229,9 @@ static void CheckTogether(const Options &o) {
 
 // Options and the script in any order; "--" ends the options, and "-" is
 // standard input, as a script. Long options alone, each as --name VALUE or
-// --name=VALUE.
+// --name=VALUE, and each name whole. Read here, not with getopt_long, which
+// takes a name's first letters for the name, reads -x as a short option,
+// permutes or not as the environment says and words its own errors.
 static Options ParseOptions(int argc, char **argv) {
     Options o;
     o.module        = DefaultModule();

@@ -23,7 +23,7 @@ host, work = sys.argv[1], sys.argv[2]
 os.makedirs(work, exist_ok=True)
 os.chdir(work)
 # Every gauge-host here starts with the swap variable unset.
-os.environ.pop("__ADF_SWAP_FREQ_VALUE__", None)
+os.environ.pop(os.environ["STANDBY_VARIABLE"], None)
 failures = []
 
 

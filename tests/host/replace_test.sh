@@ -16,7 +16,7 @@ gif=$1
 shift
 host=("$@")
 export WINEDEBUG=-all
-unset __ADF_SWAP_FREQ_VALUE__
+unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

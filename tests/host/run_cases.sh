@@ -17,11 +17,14 @@
 # ARGS are shell words for gauge-host, expanded with $SCRIPT (the script's
 # file name), $MODULES and $SOURCE (the source tree); they default to
 # $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
-# own, and NAME=VALUE words before them are its environment. An expected
-# line that ends in '*' matches any line that begins with what comes before
-# it. In an expected line, <address> stands for an address as a build shows
-# it: 0x and 8 or 16 upper-case hex digits. Blank lines after "exit:"
-# separate cases.
+# own, and NAME=VALUE words before them are its environment, NAME a name or
+# $STANDBY_VARIABLE: the variable that the module saves its standby digits
+# in, whose name the build puts in the environment. What gauge-host prints
+# shows the two folders and that name as $MODULES, $SOURCE and
+# $STANDBY_VARIABLE. An expected line that ends in '*' matches any line
+# that begins with what comes before it. In an expected line, <address>
+# stands for an address as a build shows it: 0x and 8 or 16 upper-case hex
+# digits. Blank lines after "exit:" separate cases.
 set -uo pipefail
 
 cases=$1
@@ -30,7 +33,7 @@ shift 2
 host=("$@")
 SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEDEBUG=-all
-unset __ADF_SWAP_FREQ_VALUE__
+unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -74,9 +77,11 @@ run_case() {
     mkdir -p "$dir"
     cp "$work/script" "$dir/$name.gauge"
     local assignments=""
-    while [[ $args =~ ^([A-Za-z_][A-Za-z0-9_]*=[^ ]*)\ +(.*)$ ]]; do
-        assignments+="${BASH_REMATCH[1]} "
-        args=${BASH_REMATCH[2]}
+    while [[ $args =~ ^([A-Za-z_][A-Za-z0-9_]*|\$STANDBY_VARIABLE)(=[^ ]*)\ +(.*)$ ]]; do
+        local variable=${BASH_REMATCH[1]}
+        [ "$variable" = '$STANDBY_VARIABLE' ] && variable=$STANDBY_VARIABLE
+        assignments+="$variable${BASH_REMATCH[2]} "
+        args=${BASH_REMATCH[3]}
     done
     (
         cd "$dir" || exit 99
@@ -88,7 +93,8 @@ run_case() {
         cat "$dir/stdout"
         sed 's/^/stderr: /' "$dir/stderr"
         echo "exit: $(cat "$dir/status")"
-    } | sed "s|$MODULES|\$MODULES|g; s|$SOURCE|\$SOURCE|g" >"$dir/actual"
+    } | sed "s|$MODULES|\$MODULES|g; s|$SOURCE|\$SOURCE|g; s|$STANDBY_VARIABLE|\$STANDBY_VARIABLE|g" \
+        >"$dir/actual"
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$work/expected" >"$dir/expected"
     count=$((count + 1))
     if ! matches "$dir/expected" "$dir/actual"; then

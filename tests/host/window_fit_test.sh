@@ -69,7 +69,7 @@ click_between_frames() {
 }
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-unset __ADF_SWAP_FREQ_VALUE__
+unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 use_display "$xvfb"
 case $behaviour in
 fit_width) at_width 1024 && fitted --width 2720 1024 ;;

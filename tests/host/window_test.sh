@@ -226,7 +226,7 @@ no_display() {
 }
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-unset __ADF_SWAP_FREQ_VALUE__
+unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | record_replay | record_refused | fault)

@@ -167,7 +167,7 @@ no_display() {
 }
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
-unset __ADF_SWAP_FREQ_VALUE__
+unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 [ -x "$native" ] && [ -x "$check" ] ||
     skip "no native build at $(dirname "$native") to compare with: build the native preset first"
 [ -d "$prefix" ] || fail "no Wine prefix at $prefix: the test runs on the fixture that makes it"

@@ -47,7 +47,7 @@ LC_ALL=C grep -q $'[^\t\r -~]' "$install" && fail "INSTALL.txt: not plain ASCII"
 hash=$(sha256sum "$user/$name.gau" | cut -d ' ' -f 1)
 for want in "Version $version." "    $hash"$'\r' \
     "       gauge05=TALVERN_ADF_Tuner!TALVERN ADF Tuner, 20, 400, 340"$'\r' \
-    __ADF_SWAP_FREQ_VALUE__; do
+    "$STANDBY_VARIABLE"; do
     grep -q -F -- "$want" "$install" || fail "INSTALL.txt lacks: $want"
 done
 grep -q '@' "$install" && fail "INSTALL.txt: a placeholder is left"

@@ -1,10 +1,16 @@
 # What the window tests share, sourced in a test's own empty folder: the
 # display of the shared server (xvfb.sh), a gauge-host window started in the
-# background and its end, window pixels for faceplate pixels, the cursor.
-# Before use_display the test sets:
-#   host    the command that runs gauge-host, as an array
-#   check   window_check, which reads the display back
-# open_window sets pid and window, and left and top where the window is.
+# background and its end, window pixels for faceplate pixels, the panel
+# against the PNGs of the same steps, the cursor. Before use_display the
+# test sets:
+#   host       the command that runs the build under test, as an array
+#   reference  the command that runs the native build, as an array, which
+#              draws the PNGs and runs the scripts that the window is
+#              compared with (the same as host natively)
+#   check      window_check, which reads the display back
+#   script     the script that the window opens on
+# open_window sets pid and window, left and top where the window is, and
+# WIDTH and HEIGHT its size.
 
 # Faceplate pixels inside the areas that the tests click, and one outside
 # every area.
@@ -73,65 +79,87 @@ open_window() {
     left=$X top=$Y
 }
 
-# Waits for gauge-host to end by itself: its exit status in status.
-wait_end() {
-    for _ in $(seq 100); do
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 $pid 2>/dev/null && fail "gauge-host still runs 10 seconds after $1"
-    wait $pid
-    status=$?
-    pid=""
-}
-
-# The cursor after a move to a faceplate pixel, once it is not the one
-# before (or after 5 seconds).
-cursor_at() {
-    local before now
-    before=$("$check" cursor)
-    xdotool mousemove --window "$window" $(at "$1" "$2")
-    for _ in $(seq 50); do
-        now=$("$check" cursor)
-        [ "$now" != "$before" ] && break
-        sleep 0.1
-    done
-    printf '%s\n' "$now"
-}
-
-# Polls for up to 5 seconds until the command succeeds.
+# Polls for up to 10 seconds until the command succeeds.
 eventually() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         "$@" && return 0
         sleep 0.1
     done
     return 1
 }
 
-# At one frame a second, a click on FRQ between two frames reaches the gauge
-# at once, not at the next frame: the milliseconds it took in took.
-click_between_frames_took() {
-    at_scale 2
-    open_window --scale 2 --rate 1 "$@"
-    sleep 1.1
-    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
-    local clicked
-    clicked=$(date +%s%N)
-    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
-    took=$((($(date +%s%N) - clicked) / 1000000))
-    [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+# Waits for gauge-host to end by itself: its exit status in status.
+wait_end() {
+    ended() { ! kill -0 $pid 2>/dev/null; }
+    eventually ended || fail "gauge-host still runs 10 seconds after $1"
+    wait $pid
+    status=$?
+    pid=""
 }
 
-# The lines, besides comments and frames, that the recording of the session
-# that the record tests play holds.
-recorded_steps="click ${hundreds_up[*]}
-set extended 1.0
-click ${frq[*]}
-set knob 1.0
-set gate_a 0.0
-set gate_b 0.0
-set gate_a 1.0
-set gate_b 1.0
-reload
-click ${tens_up[*]}
-png saved.png"
+quit() {
+    xdotool key q
+    wait_end q
+    [ $status -eq 0 ] || fail "exit status $status after q"
+}
+
+# Clicks and keys in the window: STEPS ("click X Y" at a faceplate pixel or
+# "key K", ;-separated).
+play() {
+    local step s what x y
+    IFS=';' read -ra step <<<"$1"
+    for s in "${step[@]}"; do
+        read -r what x y <<<"$s"
+        if [ "$what" = key ]; then
+            xdotool key "$x"
+        else
+            xdotool mousemove --window "$window" $(at $x $y) click 1
+        fi
+    done
+}
+
+# shown PNG: the window shows PNG's pixels, within 20 seconds (gauge-host.exe
+# under Wine takes its time at start).
+shown() {
+    "$check" match $left $top "$1" 20 "${1%.png}-shown.png"
+}
+
+# panel DRAWN STEPS [OPENED]: the window, opened on the script at OPENED
+# (DRAWN where none is given), shows the PNG that the native build draws at
+# DRAWN for the same state, then after STEPS (as play takes them) the PNG
+# of the script with the same steps, whose output is in end.out (at_scale
+# or at_width set beforehand for DRAWN). The readouts show a variable that
+# changes at the second frame after it: two frames are the state that the
+# window's frames have long reached.
+panel() {
+    local drawn=$1 steps=$2 opened=${3:-$1} step s
+    IFS=';' read -ra step <<<"$steps"
+    { cat "$script"; echo "frame 2"; } >start.gauge
+    {
+        cat "$script"
+        for s in "${step[@]}"; do
+            [ "$s" = "key e" ] && echo "set extended 1.0" || echo "$s"
+        done
+        echo "frame 2"
+    } >end.gauge
+    "${reference[@]}" $drawn --png start.png start.gauge >/dev/null || fail "gauge-host $drawn start.gauge"
+    "${reference[@]}" $drawn --png end.png end.gauge >end.out || fail "gauge-host $drawn end.gauge"
+    open_window $opened "$script"
+    shown start.png || fail "at $opened the window does not show the panel of $(basename "$script") as the PNG does"
+    play "$steps"
+    shown end.png || fail "at $opened after $steps the window does not show what the PNG does"
+}
+
+# The cursor after a move to a faceplate pixel, once it is not the one
+# before (or after 10 seconds).
+cursor_at() {
+    local before now
+    before=$("$check" cursor)
+    xdotool mousemove --window "$window" $(at "$1" "$2")
+    changed() {
+        now=$("$check" cursor)
+        [ "$now" != "$before" ]
+    }
+    eventually changed
+    printf '%s\n' "$now"
+}

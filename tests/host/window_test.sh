@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # gauge-host's live window on the display server that the window tests
-# share (xvfb.sh). The pointer and the keyboard go through the X server
-# (xdotool), and what the window shows is read back from the X server's
-# screen, so the test sees what a person would. One BEHAVIOUR a run:
+# share (xvfb.sh), for either build: natively (SDL), or gauge-host.exe
+# under Wine (window_wine_test.sh runs it so). The pointer and the keyboard
+# go through the X server (xdotool), and what the window shows is read back
+# from the X server's screen, so the test sees what a person would; the
+# window is compared with the PNGs that the native build draws and the
+# output of the scripts it runs. One BEHAVIOUR a run:
 #   panel_clicks_keys  on a script, the window shows the panel pixel for
-#       pixel as the PNG that gauge-host draws for the same state; after a
-#       click on the standby hundreds-up area, one on FRQ and the Extended
-#       key, it shows the PNG of the same script with the same clicks,
-#       extended 1.0 and frames; q quits with status 0 and what it printed
-#       is what the script with the same clicks prints
+#       pixel as the PNG drawn for the same state; after a click on the
+#       standby hundreds-up area, one on FRQ and the Extended key, it shows
+#       the PNG of the same script with the same clicks, extended 1.0 and
+#       frames; q quits with status 0 and what it printed is what the script
+#       with the same clicks prints, with nothing on standard error
 #   cursor  the cursor follows the areas: the arrow off them, a hand over
 #       FRQ, an up cursor over an up area and the same upside down over a
 #       down area
@@ -18,72 +21,68 @@
 #   width_255, width_510  at a width narrower and one wider than the
 #       faceplate, the window shows the PNG drawn at that width, and a click
 #       reaches the faceplate pixel under it
+#   fit_width, fit_scale  a --width or --scale that the display (1024 by
+#       768) cannot show whole is reduced to the largest that fits the
+#       window's room there, said on standard error; the window shows the
+#       PNG drawn at that size, and a click reaches the faceplate pixel
+#       under it
+#   status_in_title  where the status line does not fit across the panel,
+#       the title holds it, and follows what a key changes
+#   click_between_frames  at one frame a second, a click reaches the gauge
+#       at once, not at the next frame: the window wakes for it
 #   record_replay  a session recorded with --record (clicks, every key that
 #       changes something, the frames between) replays to what the window
 #       showed: its panel pixel for pixel, and show and vars as a script of
-#       the same steps prints them
+#       the same steps prints them, the same in both builds
 #   record_refused  a recording that cannot be written, or into the script
 #       that runs first, is refused at start-up
+#   record_refused_stdin  and into the script that runs first, read through
+#       standard input
+#   record_refused_odd_name  and into the script that runs first named with
+#       a control character, as a file or on standard input, the name shown
+#       escaped
 #   fault  a fault from a click in the window still exits 3
 #   no_display  with no display, --window is refused before any script line
 #       runs (needs no display server)
 # Exits 77, which CTest counts as skipped, where no display server starts.
 #
-#   window_test.sh BEHAVIOUR XVFB_STATE WORK HOST CHECK SCRIPT FIXTURE
+#   window_test.sh BEHAVIOUR XVFB_STATE WORK CHECK SCRIPT FIXTURE NATIVE_HOST HOST...
+# NATIVE_HOST is the native build's gauge-host, HOST... the command that
+# runs the build under test (the same gauge-host natively). WINDOW_ROOM is
+# the room that the build's window has on the display, "W by H": by
+# default the whole display, as SDL's window has no frame where no window
+# manager runs.
 set -uo pipefail
-behaviour=$1 xvfb=$2 work=$3 host=("$4") check=$5 script=$6 fixture=$7
+behaviour=$1 xvfb=$2 work=$3 check=$4 script=$5 fixture=$6 reference=("$7")
+shift 7
+host=("$@")
+room=${WINDOW_ROOM:-1024 by 768}
 . "$(dirname "$0")/window_lib.sh"
 
-scale=2
-
 panel_clicks_keys() {
-    # The readouts show a variable that changes at the second frame after
-    # it: two frames are the state that the window's frames have long
-    # reached.
-    { cat "$script"; echo "frame 2"; } >start.gauge
-    {
-        cat "$script"
-        echo "click ${hundreds_up[*]}"
-        echo "click ${frq[*]}"
-        echo "set extended 1.0"
-        echo "frame 2"
-    } >end.gauge
-    "${host[@]}" --scale $scale --png start.png start.gauge >start.out || fail "gauge-host start.gauge"
-    "${host[@]}" --scale $scale --png end.png end.gauge >end.out || fail "gauge-host end.gauge"
-
-    open_window --scale $scale "$script"
-    "$check" match $left $top start.png 10 start-shown.png ||
-        fail "the window does not show the panel of $(basename "$script") as the PNG does"
-
-    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
-    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
-    xdotool key e
-    "$check" match $left $top end.png 10 end-shown.png ||
-        fail "after hundreds up, FRQ and e the window does not show what the PNG does"
-
-    xdotool key q
-    wait_end "q"
-    [ $status -eq 0 ] || fail "exit status $status after q"
+    at_scale 2
+    panel "--scale 2" "click ${hundreds_up[*]};click ${frq[*]};key e"
+    quit
     diff -u end.out window.out || fail "the window printed other lines than end.gauge"
     [ -s window.err ] && fail "the window printed on standard error"
     echo "window: the panel, two clicks, the Extended key and q as expected"
 }
 
 cursor() {
-    open_window --scale $scale "$script"
+    at_scale 2
+    open_window --scale 2 "$script"
     local arrow hand upward downward
     arrow=$(cursor_at "${no_area[@]}")
     hand=$(cursor_at "${frq[@]}")
     upward=$(cursor_at "${hundreds_up[@]}")
     downward=$(cursor_at "${hundreds_down[@]}")
-    [ "$hand" != "$arrow" ] || fail "the cursor over FRQ is the arrow"
-    [ "$upward" != "$arrow" ] && [ "$upward" != "$hand" ] || fail "the cursor over hundreds up is no up cursor"
+    [ "$hand" != "$arrow" ] || fail "the cursor over FRQ is the arrow:"$'\n'"$hand"
+    [ "$upward" != "$arrow" ] && [ "$upward" != "$hand" ] ||
+        fail "the cursor over hundreds up is no up cursor:"$'\n'"$upward"
     shape() { tail -n +2 | grep -v '^ *$'; }
     [ "$(shape <<<"$downward")" = "$(shape <<<"$upward" | tac)" ] ||
         fail "the cursor over hundreds down is not the up cursor upside down:"$'\n'"$upward"$'\n'"$downward"
-    xdotool key q
-    wait_end "q"
-    [ $status -eq 0 ] || fail "exit status $status after q"
+    quit
     echo "window: the cursor follows the areas"
 }
 
@@ -106,56 +105,98 @@ host KillElements FaceplatePicture" ] || fail "the close did not end with the ga
 }
 
 width() {
-    local width=$1
-    at_width "$width"
-    { cat "$script"; echo "frame 2"; } >width.gauge
-    { cat "$script"; echo "click ${hundreds_up[*]}"; echo "click ${no_area[*]}"; echo "frame 2"; } >width-end.gauge
-    "${host[@]}" --width $width --png width.png width.gauge >/dev/null || fail "gauge-host --width $width"
-    "${host[@]}" --width $width --png width-end.png width-end.gauge >width-end.out ||
-        fail "gauge-host --width $width"
-    open_window --width $width "$script"
-    "$check" match $left $top width.png 10 width-shown.png ||
-        fail "at --width $width the window does not show the panel as the PNG does"
-    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
-    xdotool mousemove --window "$window" $(at "${no_area[@]}") click 1
-    "$check" match $left $top width-end.png 10 width-end-shown.png ||
-        fail "at --width $width the clicks did not reach hundreds up"
-    xdotool key q
-    wait_end "q"
-    diff -u width-end.out window.out || fail "at --width $width the window printed other lines"
-    echo "window: at --width $width as drawn, and a click reaches the faceplate"
+    at_width "$1"
+    panel "--width $1" "click ${hundreds_up[*]};click ${no_area[*]}"
+    quit
+    diff -u end.out window.out || fail "at --width $1 the window printed other lines"
+    echo "window: at --width $1 as drawn, and a click reaches the faceplate"
+}
+
+# fitted OPTION ASKED FITTED: the window at ASKED shows the panel at FITTED
+# (at_scale or at_width set beforehand), the largest that fits the room.
+fitted() {
+    local option=$1 asked=$2 fitted=$3
+    panel "$option $fitted" "click ${hundreds_up[*]}" "$option $asked"
+    [ "$WIDTH" -eq "$across" ] || fail "at $option $asked the window is $WIDTH wide, not $across"
+    [ "$(cat window.err)" = "gauge-host: --window: $option $asked does not fit the display's $room pixels: the window is at $option $fitted" ] ||
+        fail "at $option $asked standard error says: $(cat window.err)"
+    quit
+    diff -u end.out window.out || fail "at $option $asked the window printed other lines"
+    echo "window: $option $asked fitted to the display as $option $fitted"
+}
+
+# The room is far higher than a panel as wide as it: its width alone sets
+# the largest size that fits.
+fit_width() {
+    local most=${room% by *}
+    at_width $most
+    fitted --width 2720 $most
+}
+fit_scale() {
+    local most=$((${room% by *} / 340))
+    at_scale $most
+    fitted --scale 8 $most
+}
+
+status_in_title() {
+    title_has() { xdotool getwindowname "$window" | grep -qF -- "$1"; }
+    at_width 100
+    open_window --width 100 "$script"
+    [ "$HEIGHT" -eq "$down" ] || fail "at --width 100 the window is $HEIGHT high, not the panel's $down"
+    title_has "gauge-host: " && title_has "active=0x281 extension=0x0 extended=0" &&
+        title_has "knob=0 gate_a=1 gate_b=1" ||
+        fail "at --width 100 the title holds no status: $(xdotool getwindowname "$window")"
+    # The keys go to the window under the pointer.
+    xdotool mousemove --window "$window" 1 1 key e
+    eventually title_has "extended=1" || fail "the title does not follow e: $(xdotool getwindowname "$window")"
+    quit
+    [ -s window.err ] && fail "at --width 100 the window printed on standard error"
+    echo "window: the status line in the title at --width 100"
+}
+
+click_between_frames() {
+    local clicked took
+    at_scale 2
+    open_window --scale 2 --rate 1 "$script"
+    sleep 1.1
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    clicked=$(date +%s%N)
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    took=$((($(date +%s%N) - clicked) / 1000000))
+    [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+    quit
+    echo "window: a click between two frames reached the gauge after $took ms"
 }
 
 record_replay() {
-    open_window --scale $scale --png saved.png --record session.gauge
-    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}") click 1
-    xdotool key e
-    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
-    xdotool key k p p r
-    xdotool mousemove --window "$window" $(at "${tens_up[@]}") click 1
-    xdotool key s
+    at_scale 2
+    open_window --scale 2 --png saved.png --record session.gauge
+    play "click ${hundreds_up[*]};key e;click ${frq[*]};key k;key p;key p;key r;click ${tens_up[*]};key s"
     # Keys and clicks are handled in order: once s has saved, all are done.
-    for _ in $(seq 100); do
-        [ -s saved.png ] && break
-        sleep 0.1
-    done
-    [ -s saved.png ] || fail "s saved no PNG in 10 seconds"
+    eventually test -s saved.png || fail "s saved no PNG in 10 seconds"
     sleep 0.5
     # Each line is written as it happens; the frames since the last one come
     # with the next line: two more frames bring the readouts up to date.
     { cat session.gauge; echo "frame 2"; echo "png replayed.png"; } >replay-now.gauge
-    "${host[@]}" --scale $scale replay-now.gauge >/dev/null || fail "the recording so far does not run"
-    "$check" match $left $top replayed.png 10 replay-shown.png ||
-        fail "the recording so far does not replay to what the window shows"
-    xdotool key q
-    wait_end "q"
-    [ $status -eq 0 ] || fail "exit status $status after q with --record"
+    "${reference[@]}" --scale 2 replay-now.gauge >/dev/null || fail "the recording so far does not run"
+    shown replayed.png || fail "the recording so far does not replay to what the window shows"
+    quit
     grep -q "^# Recorded in gauge-host's window on .* UTC, as run by$" session.gauge &&
-        grep -qx "#     gauge-host --window --scale $scale --png saved.png --record session.gauge" session.gauge ||
+        grep -qx "#     gauge-host --window --scale 2 --png saved.png --record session.gauge" session.gauge ||
         fail "the recording does not say when and how it was made: $(head -n 3 session.gauge)"
     local steps want frames
     steps=$(grep -v -e '^#' -e '^frame ' session.gauge)
-    want=$recorded_steps
+    want="click ${hundreds_up[*]}
+set extended 1.0
+click ${frq[*]}
+set knob 1.0
+set gate_a 0.0
+set gate_b 0.0
+set gate_a 1.0
+set gate_b 1.0
+reload
+click ${tens_up[*]}
+png saved.png"
     [ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
     tail -n 1 session.gauge | grep -qE '^frame [0-9]+$' || fail "the recording does not end with the frames before q"
     frames=$(awk '$1 == "frame" { n += $2 } END { print n }' session.gauge)
@@ -163,15 +204,37 @@ record_replay() {
     { cat session.gauge; echo show; echo vars; } >replay.gauge
     { echo "$want" | grep -v '^png'; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
     "${host[@]}" replay.gauge >replay.out || fail "the recording does not replay"
-    "${host[@]}" same-steps.gauge >same-steps.out || fail "gauge-host same-steps.gauge"
+    "${reference[@]}" same-steps.gauge >same-steps.out || fail "gauge-host same-steps.gauge"
     diff -u <(tail -n 2 same-steps.out) <(tail -n 2 replay.out) ||
         fail "the replay ends in another state than the window"
+    "${reference[@]}" replay.gauge >replay-native.out || fail "the recording does not replay natively"
+    diff -u <(tail -n 2 replay-native.out) <(tail -n 2 replay.out) ||
+        fail "the native build replays the recording to another state"
     echo "window: the recorded session replays to what the window showed"
 }
 
-# Found at start-up, before any script line runs or the window opens.
+# refused_into NAME INTO...: recording into the script NAME, the one that
+# runs first, would empty it before it runs: refused for each INTO, the
+# record option's argument and the script (NAME as a file, or "-" with
+# NAME on standard input), with NAME shown escaped. Found at start-up,
+# before any script line runs or the window opens.
+refused_into() {
+    local name=$1 into named
+    shift
+    echo show >kept.gauge
+    cp kept.gauge "$name"
+    for into in "$@"; do
+        timeout 20 "${host[@]}" --window --record $into <"$name" >window.out 2>window.err
+        status=$?
+        named=${into%% *}
+        [ $status -eq 2 ] && [ ! -s window.out ] && cmp -s kept.gauge "$name" &&
+            grep -qxF "gauge-host: --record: ${named//$'\033'/\\x1B} is the script that runs first; record into another file" window.err ||
+            fail "a recording into the script ($into): exit status $status, $(cat window.err)"
+    done
+}
+
 record_refused() {
-    local into path why odd shown
+    local into path why
     echo show >nothing.gauge
     for into in "no-such-folder/session.gauge:No such file or directory" "/dev/full:No space left on device"; do
         path=${into%%:*} why=${into#*:}
@@ -181,24 +244,24 @@ record_refused() {
             grep -qxF "gauge-host: --record: cannot write $path: $why" window.err ||
             fail "a recording into $path that cannot be written: exit status $status, $(cat window.err)"
     done
-    # Recording into the script that runs first would empty it before it
-    # runs, named as a file or read through standard input; the name shown
-    # escaped.
-    odd=$'no\033thing.gauge'
-    cp nothing.gauge "$odd"
-    for into in "./$odd $odd" "$odd -"; do
-        timeout 20 "${host[@]}" --window --record $into <"$odd" >window.out 2>window.err
-        status=$?
-        shown=${into%% *}
-        [ $status -eq 2 ] && [ ! -s window.out ] && cmp -s nothing.gauge "$odd" &&
-            grep -qxF "gauge-host: --record: ${shown//$'\033'/\\x1B} is the script that runs first; record into another file" window.err ||
-            fail "a recording into the script ($into): exit status $status, $(cat window.err)"
-    done
+    refused_into same.gauge "./same.gauge same.gauge"
     echo "window: recordings that cannot be made are refused at start-up"
+}
+
+record_refused_stdin() {
+    refused_into same.gauge "same.gauge -"
+    echo "window: a recording into the script on standard input refused"
+}
+
+record_refused_odd_name() {
+    local odd=$'no\033thing.gauge'
+    refused_into "$odd" "./$odd $odd" "$odd -"
+    echo "window: a recording into the script refused, its odd name shown escaped"
 }
 
 fault() {
     echo "env set mouse" >fault.gauge
+    at_scale 1
     open_window --module "$fixture" fault.gauge
     xdotool mousemove --window "$window" $(at 10 10) click 1
     wait_end "a click that breaks a host rule"
@@ -209,18 +272,19 @@ fault() {
 
 # With no display at all, a clear refusal rather than a window nobody sees.
 no_display() {
-    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "${host[@]}" --window >/dev/null 2>nowhere.err </dev/null
+    local says="gauge-host: --window: no display to show a window on"
+    timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY "${host[@]}" --window >/dev/null 2>nowhere.err </dev/null
     status=$?
-    [ $status -eq 2 ] && grep -q '^gauge-host: --window: ' nowhere.err ||
+    [ $status -eq 2 ] && grep -q "^$says" nowhere.err ||
         fail "with no display: exit status $status, $(cat nowhere.err)"
     # ... before a script runs, with nothing from it nor from the window
     # library.
     printf 'show\nframe 2\nclick 130 55\n' >nowhere.gauge
-    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "${host[@]}" --window nowhere.gauge \
+    timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "${host[@]}" --window nowhere.gauge \
         >nowhere.out 2>nowhere.err </dev/null
     status=$?
     [ $status -eq 2 ] && [ ! -s nowhere.out ] && [ "$(wc -l <nowhere.err)" -eq 1 ] &&
-        grep -q '^gauge-host: --window: ' nowhere.err ||
+        grep -q "^$says" nowhere.err ||
         fail "with no display and a script: exit status $status, $(cat nowhere.out nowhere.err)"
     echo "window: refused with no display, before the script"
 }
@@ -229,9 +293,9 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
-panel_clicks_keys | cursor | close | record_replay | record_refused | fault)
+panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
+    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault)
     use_display "$xvfb"
-    at_scale $scale
     $behaviour
     ;;
 width_*)

@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <errno.h>
+#include <new>
 #include <stdio.h>
 #include <string.h>
 
@@ -75,4 +76,23 @@ bool FileBegins(const std::string &path, const char *magic, size_t size) {
     size_t n       = fread(start, 1, size < sizeof start ? size : sizeof start, file);
     fclose(file);
     return n == size && memcmp(start, magic, size) == 0;
+}
+
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &why) {
+    errno      = 0;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file) return Refuse(why, errno);
+    bytes.clear();
+    uint8_t chunk[4096];
+    size_t n;
+    int error = 0;
+    try {
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        if (ferror(file)) error = errno ? errno : EIO;
+    } catch (const std::bad_alloc &) {
+        error = ENOMEM;
+    }
+    fclose(file);
+    return error == 0 || Refuse(why, error);
 }

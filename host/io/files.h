@@ -1,10 +1,12 @@
 // The files that gauge-host writes, each written whole and checked, and a
-// look at the first bytes of one.
+// look at the first bytes of one or all of them.
 #ifndef HOST_IO_FILES_H
 #define HOST_IO_FILES_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <string>
+#include <vector>
 
 // False with the system's reason in why when a file cannot be made beside
 // path to take its place, or path is a folder or a file that may not be
@@ -21,5 +23,8 @@ bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std
 
 // True when the file can be read and begins with the size bytes of magic.
 bool FileBegins(const std::string &path, const char *magic, size_t size);
+
+// All the bytes of a file; false with the system's reason in why.
+bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &why);
 
 #endif

@@ -6,6 +6,7 @@
 #include "addresses.h"
 #include "host/io/files.h"
 #include "host/io/messages.h"
+#include "module_file.h"
 #include "operations.h"
 
 static struct {
@@ -18,6 +19,8 @@ static struct {
 
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
+    if (!ModuleFileWhole(path, why))
+        Fail(1, "%s: not a whole module: %s", shown.c_str(), why.c_str());
     Module *module = OpenModule(path, why);
     if (!module) {
         why = Escaped(why);

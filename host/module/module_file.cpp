@@ -1,0 +1,165 @@
+#include "module_file.h"
+
+#include <string.h>
+#include <vector>
+
+#include "host/io/files.h"
+#include "host/system/system.h"
+
+// A little-endian field of n bytes.
+static uint64_t Field(const uint8_t *bytes, size_t offset, size_t n) {
+    uint64_t value = 0;
+    while (n--)
+        value = value << 8 | bytes[offset + n];
+    return value;
+}
+
+// The part of length bytes at offset, as a cut; true when it lies inside.
+static bool Inside(FilePart part, unsigned number, uint64_t offset, uint64_t length, size_t size,
+                   FileCut &cut) {
+    bool beyond = length > UINT64_MAX - offset;
+    cut         = {part, number, beyond ? UINT64_MAX : offset + length, beyond};
+    return !beyond && cut.end <= size;
+}
+
+static FileCut Foreign(void) {
+    return {FILE_FOREIGN, 0, 0, false};
+}
+
+static FileCut Whole(void) {
+    return {FILE_WHOLE, 0, 0, false};
+}
+
+// Where the fields that the reader needs lie, for each class of the format.
+struct ElfClass {
+    size_t header, phoff, phentsize, phnum; // in the ELF header
+    size_t entry, offset, filesz;           // in a program header
+    size_t word;                            // the size of e_phoff, p_offset and p_filesz
+};
+
+// ELFCLASS32 and ELFCLASS64, as EI_CLASS numbers them.
+static const ElfClass ElfClasses[] = {
+    {.header    = 52,
+     .phoff     = 28,
+     .phentsize = 42,
+     .phnum     = 44,
+     .entry     = 32,
+     .offset    = 4,
+     .filesz    = 16,
+     .word      = 4},
+    {.header    = 64,
+     .phoff     = 32,
+     .phentsize = 54,
+     .phnum     = 56,
+     .entry     = 56,
+     .offset    = 8,
+     .filesz    = 32,
+     .word      = 8},
+};
+
+enum { EI_NIDENT = 16, EI_CLASS = 4, EI_DATA = 5, ELFDATA2LSB = 1, PT_LOAD = 1 };
+
+FileCut ReadElfFile(const uint8_t *bytes, size_t size) {
+    FileCut cut;
+    if (size < 4 || memcmp(bytes, "\177ELF", 4) != 0) return Foreign();
+    if (!Inside(ELF_IDENTIFICATION, 0, 0, EI_NIDENT, size, cut)) return cut;
+    unsigned kind = bytes[EI_CLASS];
+    if (kind < 1 || kind > 2 || bytes[EI_DATA] != ELFDATA2LSB) return Foreign();
+    const ElfClass &c = ElfClasses[kind - 1];
+    if (!Inside(ELF_HEADER, 0, 0, c.header, size, cut)) return cut;
+    // The loader takes program headers of its own size only.
+    if (Field(bytes, c.phentsize, 2) != c.entry) return Foreign();
+    uint64_t table = Field(bytes, c.phoff, c.word);
+    unsigned count = unsigned(Field(bytes, c.phnum, 2));
+    if (!Inside(ELF_PROGRAM_HEADERS, 0, table, uint64_t(count) * c.entry, size, cut)) return cut;
+    for (unsigned i = 0; i < count; i++) {
+        size_t entry = size_t(table) + i * c.entry;
+        if (Field(bytes, entry, 4) != PT_LOAD) continue;
+        if (!Inside(ELF_SEGMENT, i + 1, Field(bytes, entry + c.offset, c.word),
+                    Field(bytes, entry + c.filesz, c.word), size, cut))
+            return cut;
+    }
+    return Whole();
+}
+
+enum {
+    DOS_HEADER       = 64,
+    DOS_LFANEW       = 60,
+    PE_HEADER_SIZE   = 24, // "PE\0\0" and the file header
+    PE_SECTIONS      = 6,  // NumberOfSections
+    PE_OPTIONAL_SIZE = 20, // SizeOfOptionalHeader
+    OPTIONAL_HEADERS = 60, // SizeOfHeaders, in both the 32- and 64-bit form
+    SECTION_ENTRY    = 40,
+    SECTION_RAW_SIZE = 16,
+    SECTION_RAW      = 20, // PointerToRawData
+};
+
+FileCut ReadPeFile(const uint8_t *bytes, size_t size) {
+    FileCut cut;
+    if (size < 2 || memcmp(bytes, "MZ", 2) != 0) return Foreign();
+    if (!Inside(PE_DOS_HEADER, 0, 0, DOS_HEADER, size, cut)) return cut;
+    uint64_t pe = Field(bytes, DOS_LFANEW, 4);
+    if (pe + 4 <= size && memcmp(bytes + pe, "PE\0\0", 4) != 0) return Foreign();
+    if (!Inside(PE_HEADER, 0, pe, PE_HEADER_SIZE, size, cut)) return cut;
+    uint64_t optional = pe + PE_HEADER_SIZE;
+    uint64_t length   = Field(bytes, pe + PE_OPTIONAL_SIZE, 2);
+    if (!Inside(PE_OPTIONAL_HEADER, 0, optional, length, size, cut)) return cut;
+    if (length < OPTIONAL_HEADERS + 4) return Foreign();
+    uint64_t magic = Field(bytes, optional, 2); // PE32 or PE32+
+    if (magic != 0x10B && magic != 0x20B) return Foreign();
+    uint64_t table = optional + length;
+    unsigned count = unsigned(Field(bytes, pe + PE_SECTIONS, 2));
+    if (!Inside(PE_SECTION_TABLE, 0, table, uint64_t(count) * SECTION_ENTRY, size, cut)) return cut;
+    if (!Inside(PE_HEADERS, 0, 0, Field(bytes, optional + OPTIONAL_HEADERS, 4), size, cut))
+        return cut;
+    for (unsigned i = 0; i < count; i++) {
+        size_t entry = size_t(table) + i * SECTION_ENTRY;
+        uint64_t raw = Field(bytes, entry + SECTION_RAW_SIZE, 4);
+        if (raw && !Inside(PE_SECTION, i + 1, Field(bytes, entry + SECTION_RAW, 4), raw, size, cut))
+            return cut;
+    }
+    return Whole();
+}
+
+// What each part is called, in FilePart's order from ELF_IDENTIFICATION;
+// a numbered one is named with its number.
+static const struct {
+    const char *name, *verb;
+} PartNames[] = {
+    {"its ELF identification", "ends"},
+    {"its ELF header", "ends"},
+    {"its program headers", "end"},
+    {"segment", "ends"},
+    {"its DOS header", "ends"},
+    {"its PE header", "ends"},
+    {"its optional header", "ends"},
+    {"its section table", "ends"},
+    {"its headers", "end"},
+    {"section", "ends"},
+};
+
+std::string DescribeCut(const FileCut &cut, size_t size) {
+    const auto &p = PartNames[cut.part - ELF_IDENTIFICATION];
+    std::string named =
+        cut.number ? std::string(p.name) + " " + std::to_string(cut.number) : p.name;
+    return named + " " + p.verb + (cut.beyond ? " past byte " : " at byte ") +
+           std::to_string(cut.end) + " of a file of " + std::to_string(size) + " bytes";
+}
+
+// The format of this system's loader.
+#ifdef _WIN32
+static FileCut (*const ReadOwnFile)(const uint8_t *, size_t) = ReadPeFile;
+#else
+static FileCut (*const ReadOwnFile)(const uint8_t *, size_t) = ReadElfFile;
+#endif
+
+bool ModuleFileWhole(const std::string &path, std::string &why) {
+    std::vector<uint8_t> bytes;
+    std::string unread;
+    // A device or pipe is not read to its end; the loader takes or refuses it.
+    if (KindOfPath(path) != PATH_FILE || !ReadWholeFile(path, bytes, unread)) return true;
+    FileCut cut = ReadOwnFile(bytes.data(), bytes.size());
+    if (cut.part == FILE_WHOLE || cut.part == FILE_FOREIGN) return true;
+    why = DescribeCut(cut, bytes.size());
+    return false;
+}

@@ -46,7 +46,14 @@ static std::string SystemMessage(DWORD error) {
 }
 
 static Module *OpenModule(const std::string &path, std::string &why) {
-    HMODULE handle = LoadLibraryA(path.c_str());
+    // The file named, as the native build loads it: a relative path is not
+    // looked for beside gauge-host or in the system's folders, and a name
+    // without an extension gets no ".dll" (a trailing point says so).
+    char full[MAX_PATH];
+    DWORD n          = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    std::string name = n > 0 && n < sizeof full ? std::string(full, n) : path;
+    if (name.find('.', name.find_last_of("/\\") + 1) == std::string::npos) name += '.';
+    HMODULE handle = LoadLibraryA(name.c_str());
     if (handle) return reinterpret_cast<Module *>(handle);
     DWORD error = GetLastError();
     why         = "error " + std::to_string(error) + SystemMessage(error);

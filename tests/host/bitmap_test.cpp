@@ -46,12 +46,12 @@ std::vector<uint8_t> Dib(const Crafted &c) {
     Put(dib, c.headerSize, 4);
     Put(dib, uint32_t(c.width), 4);
     Put(dib, uint32_t(c.height), 4);
-    Put(dib, 1, 2); // planes
-    Put(dib, 8, 2); // bits a pixel
-    Put(dib, 0, 4); // uncompressed
-    Put(dib, 0, 4 * 3);
+    Put(dib, 1, 2);               // planes
+    Put(dib, 8, 2);               // bits a pixel
+    Put(dib, 0, 4);               // uncompressed
+    dib.insert(dib.end(), 12, 0); // the pixels' size, the resolution
     Put(dib, c.colours, 4);
-    Put(dib, 0, 4);
+    Put(dib, 0, 4); // the colours that matter: all
     dib.resize(c.headerSize < 40 ? 40 : c.headerSize, 0);
     for (int i = 0; i < c.palette; i++)
         dib.insert(dib.end(), {Blue(i), Green(i), Red(i), 0});

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""gauge-host --gif, read back with Pillow: a picture after each frame,
-consecutive identical ones merged with their times added, each frame 1/18 s
-rounded so that the times add up to the run's, a looping file, and the
-first and last pictures equal pixel for pixel to PNGs of the same states,
-every state of a run that changes each thing shown in turn as its PNG,
+"""gauge-host --gif, its blocks decoded here and its pictures read back with
+Pillow: a picture after each frame, consecutive identical ones merged with
+their times added, each frame 1/18 s rounded so that the times add up to
+the run's, each picture only the rectangle that changed, the loop block,
+the first and last pictures equal pixel for pixel to PNGs of the same
+states, every state of a run that changes each thing shown in turn as its
+PNG, beyond 256 colours each colour the nearest that the palette holds,
 and a run that ends at quit, in a file or at a terminal.
 Exits 77, which CTest counts as skipped, where Pillow is missing.
 
     gif_check.py HOST WORK
 """
 import os
+import struct
 import subprocess
 import sys
 
@@ -58,6 +61,76 @@ def rgb(path):
     return Image.open(path).convert("RGB")
 
 
+# The application block that makes a GIF loop for ever.
+LOOP = b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
+
+
+def blocks(path):
+    """The GIF's global colour table and, for each picture, its delay in
+    hundredths and its rectangle (left, top, right, bottom), from the file's
+    blocks: the screen and its table, the loop block, then a graphic control
+    block before each image, each image whole with no table of its own."""
+    data = open(path, "rb").read()
+    check(data[:6] == b"GIF89a", f"{path}: not a GIF89a")
+    _, _, flags = struct.unpack_from("<HHB", data, 6)
+    at, table = 13, []
+    if flags & 0x80:
+        table = [tuple(data[at + i:at + i + 3]) for i in range(0, 6 << (flags & 7), 3)]
+        at += 6 << (flags & 7)
+    check(data[at:at + len(LOOP)] == LOOP, f"{path}: no loop block after the colour table")
+    at += len(LOOP)
+
+    def sub_blocks():
+        nonlocal at
+        body = b""
+        while data[at]:
+            body += data[at + 1:at + 1 + data[at]]
+            at += 1 + data[at]
+        at += 1
+        return body
+
+    pictures, control = [], None
+    while at < len(data) and data[at] != 0x3B:
+        if data[at] == 0x21 and data[at + 1] == 0xF9:
+            at += 2
+            control = sub_blocks()
+            # Each drawn over the one before: disposal 1, nothing see-through.
+            check(len(control) == 4 and control[0] == 0x04,
+                  f"{path}: graphic control block {control.hex()}")
+        elif data[at] == 0x2C and control is not None:
+            x, y, w, h, flags = struct.unpack_from("<HHHHB", data, at + 1)
+            check(flags == 0, f"{path}: an image with flags 0x{flags:02x}")
+            at += 11  # and the LZW code size
+            sub_blocks()
+            pictures.append((control[1] | control[2] << 8, (x, y, x + w, y + h)))
+            control = None
+        else:
+            check(False, f"{path}: an unexpected block 0x{data[at]:02x} at byte {at}")
+            break
+    check(at == len(data) - 1, f"{path}: does not end at its trailer")
+    return table, pictures
+
+
+def check_rectangles(path, shown, exact):
+    """Each picture after the first holds what changed, within its rectangle
+    (exactly its bounds where the colours are exact), and a picture shown
+    again the rectangle it had."""
+    _, pictures = blocks(path)
+    size = shown[0][0].size
+    check(pictures[0][1] == (0, 0) + size, f"{path}: the first picture is {pictures[0][1]}")
+    for i in range(1, len(shown)):
+        changed = ImageChops.difference(shown[i - 1][0], shown[i][0]).getbbox()
+        rectangle = pictures[i][1]
+        if changed is None:
+            check(rectangle == pictures[i - 1][1], f"{path}: picture {i} changes nothing")
+        elif exact:
+            check(rectangle == changed, f"{path}: picture {i} holds {rectangle}, not {changed}")
+        else:
+            left, top, right, bottom = rectangle
+            check(left <= changed[0] and top <= changed[1] and right >= changed[2]
+                  and bottom >= changed[3], f"{path}: picture {i} holds {rectangle}, not {changed}")
+
+
 # The readouts blank at the first frame, " 281  " and " 200  " from the
 # second; a set that changes nothing between two frames; the standby's
 # hundreds up, then a hold longer than one GIF picture can last (655.35 s).
@@ -80,9 +153,10 @@ ends = [1, 1 + 4, 1 + 4 + held]
 times = [hundredths(ends[0]), hundredths(ends[1]) - hundredths(ends[0])]
 last = hundredths(ends[2]) - hundredths(ends[1])
 times += [65535, last - 65535]
-got = [duration for _, duration in shown]
-check(got == [t * 10 for t in times],
-      f"pictures shown for {got} ms, not {[t * 10 for t in times]}: frames 1, 4 and {held}")
+got = [delay for delay, _ in blocks("run.gif")[1]]
+check(got == times, f"pictures shown for {got} hundredths, not {times}: frames 1, 4 and {held}")
+check([duration for _, duration in shown] == [t * 10 for t in times], "Pillow reads other times")
+check_rectangles("run.gif", shown, True)
 check(shown[0][0].tobytes() == rgb("first.png").tobytes(), "the first picture is not first.png")
 check(shown[-1][0].tobytes() == rgb("last.png").tobytes(), "the last picture is not last.png")
 check(shown[-2][0].tobytes() == shown[-1][0].tobytes(), "a long hold shows the same picture again")
@@ -106,6 +180,53 @@ check(len(lit) > 100 and all(pixels[i] == (255, 0, 0) for i in lit),
       "at --width 1000 the lit segments are not all exactly red")
 gap = sum(abs(a - b) for p, q in zip(pixels, drawn.getdata()) for a, b in zip(p, q))
 check(gap / (len(pixels) * 3) < 1.5, f"at --width 1000 the colours are {gap / (len(pixels) * 3):.2f} apart on average")
+
+
+def check_nearest(path, shown, drawn, what):
+    """Beyond 256 colours, each colour drawn is shown as one of the
+    palette's nearest to it, by red, green and blue."""
+    table, _ = blocks(path)
+    kept, nearest = set(table), {}
+    check(len(kept) == 256 and len(set(drawn.getdata())) > 256,
+          f"{what}: {len(set(drawn.getdata()))} colours drawn, {len(kept)} kept")
+    for p, q in zip(drawn.getdata(), shown.getdata()):
+        if p not in nearest:
+            least = min(sum((a - b) ** 2 for a, b in zip(p, k)) for k in kept)
+            nearest[p] = {k for k in kept if sum((a - b) ** 2 for a, b in zip(p, k)) == least}
+        if q not in nearest[p]:
+            check(False, f"{what}: {p} is shown as {q}, not the nearest, {nearest[p]}")
+            break
+
+
+check_nearest("wide.gif", picture, drawn, "at --width 1000")
+
+
+def write_bmp(path, width, height, palette, index):
+    """An 8-bit bitmap of that palette, pixel (x, y) the colour index(x, y)."""
+    stride = (width + 3) & ~3
+    rows = b"".join(bytes(index(x, y) for x in range(width)).ljust(stride, b"\0")
+                    for y in reversed(range(height)))
+    table = b"".join(bytes((b, g, r, 0)) for r, g, b in palette).ljust(1024, b"\0")
+    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(rows), 0, 0, 256, 0)
+    with open(path, "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", 14 + 40 + 1024 + len(rows), 0, 0, 14 + 40 + 1024))
+        f.write(header + table + rows)
+
+
+# The shipped faceplate is grey: one of many hues, in stripes that
+# resampling blends, asks more of the nearest colour.
+resources = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../resources")
+os.makedirs("hues", exist_ok=True)
+for name in ("knob_pushed.bmp", "knob_pulled.bmp"):
+    with open(os.path.join(resources, name), "rb") as f, open(os.path.join("hues", name), "wb") as g:
+        g.write(f.read())
+hues = [(128, 128, 128)] + [(i * 97 % 256, i * 57 % 256, i * 151 % 256) for i in range(1, 41)]
+write_bmp("hues/faceplate.bmp", 340, 71, hues,
+          lambda x, y: 1 + (x // 2 + y // 3) % 40 if 10 <= x < 90 and 44 <= y < 68 else 0)
+run("frame 2\n", "--resources", "hues", "--width", "600", "--gif", "hues.gif", "--png", "hues.png")
+gif, shown = pictures("hues.gif")
+check_rectangles("hues.gif", shown, False)
+check_nearest("hues.gif", shown[-1][0], rgb("hues.png"), "a faceplate of many hues at --width 600")
 
 # Each thing the picture shows changes in turn: every state's picture in the
 # GIF is the PNG of that state (at a width, the nearest of them all: its
@@ -136,6 +257,7 @@ for size in (["--scale", "2"], ["--width", "555"]):
         script += f"{step}\npng step{i}.png\n"
     run(script, *size, "--gif", "steps.gif")
     gif, shown = pictures("steps.gif")
+    check_rectangles("steps.gif", shown, size[0] == "--scale")
     states = [rgb(f"step{i}.png") for i in range(len(STEPS))]
     check(all(distance(a, b) > 0 for a, b in zip(states, states[1:-1])),
           f"{size}: two steps show the same state")

@@ -15,6 +15,7 @@
 static struct {
     bool help;
     bool quit;
+    bool saveFailed;
 } I;
 
 void StartInput(void) {
@@ -29,6 +30,11 @@ bool QuitAsked(void) {
     return I.quit;
 }
 
+int InputStatus(void) {
+    return I.saveFailed ? 2 : 0;
+}
+
+// A failed save is said and the session goes on; it ends with 2.
 static void SavePng(void) {
     const std::string &png = Layout().settings.png;
     const std::string path = png.empty() ? "gauge-host.png" : png;
@@ -40,6 +46,7 @@ static void SavePng(void) {
         RecordPng(path);
     } else {
         PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        I.saveFailed = true;
     }
 }
 

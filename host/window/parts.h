@@ -61,6 +61,8 @@ extern const Key Keys[];
 void StartInput(void);
 bool HelpShown(void);
 bool QuitAsked(void);
+// The exit status that what was done leaves: 2 after a save that failed.
+int InputStatus(void);
 
 // ---- cursor.cpp
 

@@ -67,5 +67,5 @@ int RunWindow(const WindowSettings &settings) {
 
     UnloadGauge();
     WindowSystem.close();
-    return 0;
+    return InputStatus();
 }

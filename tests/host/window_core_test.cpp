@@ -663,3 +663,29 @@ TEST(WindowRecording, HowTheSessionEnds) {
         EXPECT_EQ(RecordedSteps(), c.recorded) << c.what;
     }
 }
+
+// A save that fails is said, and the session goes on to its end, which
+// then ends with 2.
+TEST(WindowSave, FailedSaveGoesOn) {
+    const struct {
+        const char *png;
+        int status;
+        const char *out, *err;
+    } cases[] = {
+        {"window_core_saved.png", 0, "png: saved window_core_saved.png\nevent 0x10070 0x0\n", ""},
+        {"window_core_missing/saved.png", 2, "event 0x10070 0x0\n",
+         "gauge-host: png: cannot write window_core_missing/saved.png: No such file or "
+         "directory\n"},
+    };
+    for (const auto &c : cases) {
+        Start();
+        WindowSettings settings = Settings(1);
+        settings.png            = c.png;
+        Captured said           = Capture("save", [&] {
+            EXPECT_EQ(Session(settings, {Press('s'), ClickAt(50, 20), Frames(1)}), c.status)
+                << c.png;
+        });
+        EXPECT_EQ(said.out, c.out);
+        EXPECT_EQ(said.err, c.err);
+    }
+}

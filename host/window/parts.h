@@ -1,5 +1,6 @@
 // What the parts of the window's core give one another, each part a file,
-// lowest first: a part uses only those above it here.
+// lowest first: a part uses only those above it here, and run.cpp, the
+// session, uses them all.
 #ifndef HOST_WINDOW_PARTS_H
 #define HOST_WINDOW_PARTS_H
 
@@ -64,7 +65,7 @@ bool QuitAsked(void);
 // The exit status that what was done leaves: 2 after a save that failed.
 int InputStatus(void);
 
-// ---- cursor.cpp
+// ---- cursor.cpp: the cursor that the area under it asks for
 
 void StartCursor(void);
 
@@ -72,7 +73,7 @@ void StartCursor(void);
 
 typedef std::string StatusRows[STATUS_ROWS];
 void MakeStatusRows(StatusRows &rows);
-std::string Title(const StatusRows &rows);
+std::string WindowTitle(const StatusRows &rows);
 void DrawStatus(Canvas &screen, const StatusRows &rows);
 
 // ---- help.cpp: the help, over everything
@@ -81,9 +82,9 @@ void DrawHelp(Canvas &screen);
 
 // ---- screen.cpp: the window's picture
 
-// The window opened with title: the next Show shows it in full.
+// The window opened with title: the next ShowScreen shows it in full.
 void StartScreen(const std::string &title);
 // Draws and shows the window when what it shows has changed.
-void Show(void);
+void ShowScreen(void);
 
 #endif

@@ -44,7 +44,7 @@ int RunWindow(const WindowSettings &settings) {
     DrawKeptPanel(CurrentView());
     StatusRows rows;
     MakeStatusRows(rows);
-    std::string title = Title(rows);
+    std::string title = WindowTitle(rows);
     WindowSystem.open(title.c_str(), Layout().width, Layout().height);
     StartCursor();
     StartScreen(title);
@@ -58,7 +58,7 @@ int RunWindow(const WindowSettings &settings) {
             int x, y;
             if (WindowSystem.mouse(x, y)) WindowMouse(x, y);
         }
-        Show();
+        ShowScreen();
         // What the session printed reaches a pipe as it happens, not a
         // block later: a write at most a frame.
         FlushOutput();

@@ -48,10 +48,10 @@ static void Compose(const PanelView &view, const StatusRows &rows) {
 
 // What it shows: the panel's view, as the GIF's pictures follow it, the
 // help and the status.
-void Show(void) {
+void ShowScreen(void) {
     StatusRows rows;
     MakeStatusRows(rows);
-    std::string title = Title(rows);
+    std::string title = WindowTitle(rows);
     if (title != S.title) WindowSystem.retitle(title.c_str());
     S.title           = title;
     PanelView view    = CurrentView();

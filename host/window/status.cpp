@@ -45,7 +45,7 @@ void MakeStatusRows(StatusRows &rows) {
     rows[2] = EventRow(room);
 }
 
-std::string Title(const StatusRows &rows) {
+std::string WindowTitle(const StatusRows &rows) {
     std::string title = "gauge-host: " + Layout().settings.name;
     if (Layout().statusInTitle)
         for (const std::string &row : rows)

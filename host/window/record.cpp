@@ -15,19 +15,25 @@
 
 static struct {
     std::string path;
-    FILE *file;
+    FILE *file; // null once closed, or given up after a failed write
     bool counting;
+    bool watching;   // the frame counter and the at-exit handler are set
     uint64_t frames; // since the last line written
 } R;
 
+// The recording is given up at once, so that the exit that follows writes
+// nothing more into it and says nothing more of it.
 static void Broken(int why) {
-    R.frames = 0;
-    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why));
+    FILE *file = R.file;
+    R.file     = nullptr;
+    if (file) fclose(file);
+    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why ? why : EIO));
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
 // written up to it.
 static void Write(const std::string &line) {
+    errno = 0;
     if (fputs(line.c_str(), R.file) < 0 || fputc('\n', R.file) < 0 || fflush(R.file) != 0)
         Broken(errno);
 }
@@ -47,13 +53,20 @@ static void CountFrame(void) {
 }
 
 // A fault ends the program from wherever it is: the frames that led to it
-// go into the file all the same.
+// go into the file all the same. Only a write or a close that fails here is
+// said, with its own reason; the exit status stays the fault's.
 static void AtExit(void) {
-    if (!R.file || R.frames == 0) return;
+    FILE *file = R.file;
+    if (!file) return;
+    R.file           = nullptr;
+    errno            = 0;
     std::string line = "frame " + std::to_string(R.frames) + "\n";
-    if (fputs(line.c_str(), R.file) < 0 || fclose(R.file) != 0)
-        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(errno));
-    R.file = nullptr;
+    bool written     = R.frames == 0 || (fputs(line.c_str(), file) >= 0 && fflush(file) == 0);
+    int error        = errno;
+    if (fclose(file) != 0 && written) written = false, error = errno;
+    if (!written)
+        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(),
+                   Reason(error ? error : EIO));
 }
 
 // A word of the command line as a shell reads it back; bytes outside
@@ -83,10 +96,15 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
     if (!script.empty() && System->sameFile(path, script))
         Fail(2, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
+    // One left open by an end of the host that kept the process (a fuzz
+    // target's) is let go.
+    if (R.file) fclose(R.file);
     R.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
     R.file = System->open(path, "wb");
     if (!R.file) Broken(errno);
+    R.counting          = false;
+    R.frames            = 0;
     std::string command = "gauge-host";
     for (int i = 1; i < argc; i++)
         command.append(" ").append(Quoted(argv[i]));
@@ -102,8 +120,8 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
         Write("# The window opened on the state that " + shown + " left; to replay the");
         Write("# session, run that script and then this file, as one script.");
     }
-    WatchFrames(CountFrame);
-    atexit(AtExit);
+    // Once, however many recordings a process makes.
+    if (!R.watching) WatchFrames(CountFrame), atexit(AtExit), R.watching = true;
 }
 
 void StartRecording(void) {
@@ -143,5 +161,6 @@ void EndRecording(void) {
     WriteFrames();
     FILE *file = R.file;
     R.file     = nullptr;
+    errno      = 0;
     if (fclose(file) != 0) Broken(errno);
 }

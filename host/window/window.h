@@ -19,7 +19,8 @@ struct WindowSettings {
 const char *WindowMissing(void);
 
 // Shows the started gauge until the user quits or closes the window, then
-// kills the gauge and unloads the module; returns the exit status.
+// kills the gauge and unloads the module; returns the exit status: 2 when
+// a save in the window failed, else 0.
 int RunWindow(const WindowSettings &settings);
 
 #endif

@@ -151,6 +151,10 @@ static FILE *Open(const std::string &path, const char *mode) {
     return fopen(path.c_str(), mode);
 }
 
+static bool Write(FILE *file, const void *bytes, size_t size) {
+    return fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
+}
+
 static bool InputIsTerminal(void) {
     return isatty(0);
 }
@@ -210,6 +214,7 @@ const SystemOperations HostSystem = {
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
+    .write             = Write,
     .kind              = Kind,
     .sameFile          = SameFile,
     .createBeside      = CreateBeside,

@@ -28,8 +28,8 @@ static void Broken(int why) {
 // Each line reaches the file at once: a session that ends in a fault is
 // written up to it.
 static void Write(const std::string &line) {
-    if (fputs(line.c_str(), R.file) < 0 || fputc('\n', R.file) < 0 || fflush(R.file) != 0)
-        Broken(errno);
+    std::string whole = line + "\n";
+    if (!System->write(R.file, whole.data(), whole.size())) Broken(errno);
 }
 
 static void WriteFrames(void) {
@@ -51,7 +51,7 @@ static void CountFrame(void) {
 static void AtExit(void) {
     if (!R.file || R.frames == 0) return;
     std::string line = "frame " + std::to_string(R.frames) + "\n";
-    if (fputs(line.c_str(), R.file) < 0 || fclose(R.file) != 0)
+    if (!System->write(R.file, line.data(), line.size()) || fclose(R.file) != 0)
         PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(errno));
     R.file = nullptr;
 }

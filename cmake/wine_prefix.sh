@@ -10,7 +10,8 @@ set -eu
     echo "usage: wine_prefix.sh start|stop PREFIX" >&2
     exit 2
 }
-export WINEPREFIX="$2" WINEDEBUG=-all
+# The locale of the runs (see wine.cmake), for the server they share.
+export WINEPREFIX="$2" WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 case $1 in
 start)
     mkdir -p "$WINEPREFIX"

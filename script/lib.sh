@@ -12,11 +12,12 @@ quiet_build() {
 }
 
 # Wine from here to the script's end in the win32 build's own prefix, the
-# one its tests use (never ~/.wine), with one wineserver that ends with the
-# script. After quiet_build win32.
+# one its tests use (never ~/.wine), in their UTF-8 locale (see
+# cmake/wine.cmake), with one wineserver that ends with the script. After
+# quiet_build win32.
 wine_start() {
   WINEPREFIX=$(sed -n 's/^ADF_WINE_PREFIX:PATH=//p' build/win32/CMakeCache.txt)
-  export WINEPREFIX WINEDEBUG=-all
+  export WINEPREFIX WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
   cmake/wine_prefix.sh start "$WINEPREFIX"
   trap 'cmake/wine_prefix.sh stop "$WINEPREFIX"' EXIT
 }

@@ -48,7 +48,7 @@ void CheckOutput(const char *option, const std::string &path) {
 // when it is.
 static bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {
     errno        = 0;
-    bool written = fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
+    bool written = System->write(file, bytes, size);
     int error    = errno;
     if (fclose(file) != 0 && written) written = false, error = errno;
     return written || FailWith(why, error);

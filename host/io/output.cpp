@@ -28,9 +28,9 @@ static FILE *ErrorFile(void) {
 // 0, or the system's error.
 static int WriteHeld(void) {
     if (Out.held.empty()) return 0;
-    errno    = 0;
-    size_t n = fwrite(Out.held.data(), 1, Out.held.size(), OutputFile());
-    bool ok  = n == Out.held.size() && fflush(OutputFile()) == 0 && !ferror(OutputFile());
+    errno = 0;
+    bool ok =
+        System->write(OutputFile(), Out.held.data(), Out.held.size()) && !ferror(OutputFile());
     Out.held.clear();
     return ok ? 0 : errno ? errno : EIO;
 }

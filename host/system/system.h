@@ -62,8 +62,12 @@ struct SystemOperations {
     bool (*inputIsTerminal)(void);
     bool (*outputIsTerminal)(void);
 
-    // fopen's, for a path in UTF-8. Null with errno set.
+    // fopen's, for a path in UTF-8, in binary: "rb", "wb" or "ab". Null
+    // with errno set.
     FILE *(*open)(const std::string &path, const char *mode);
+    // The bytes into file and on to the system, after what the C library
+    // holds for it; false with errno set.
+    bool (*write)(FILE *file, const void *bytes, size_t size);
     PathKind (*kind)(const std::string &path);
     // True when path names the file that script does ("-": what standard
     // input reads): opening the one for writing would empty the other.

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -63,10 +65,54 @@ static std::string Target(const std::string &path) {
     return target;
 }
 
+// While a file made beside a path exists, a signal that would end the
+// process removes it first, then ends it as it would have; a signal that
+// the process already takes (the window's) is left to its handler, and
+// only a kill that cannot be caught leaves the file.
+static const int Endings[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+static struct sigaction Before[sizeof Endings / sizeof *Endings];
+static char Pending[PATH_MAX + 16];
+
+static void RemovePending(int signal) {
+    unlink(Pending);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+static sigset_t EndingSet(void) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : Endings)
+        sigaddset(&set, signal);
+    return set;
+}
+
+static void Hold(const std::string &name) {
+    snprintf(Pending, sizeof Pending, "%s", name.c_str());
+    struct sigaction removing = {};
+    removing.sa_handler       = RemovePending;
+    for (size_t i = 0; i < sizeof Endings / sizeof *Endings; i++) {
+        sigaction(Endings[i], nullptr, &Before[i]);
+        if (Before[i].sa_handler == SIG_DFL) sigaction(Endings[i], &removing, nullptr);
+    }
+}
+
+static void Release(void) {
+    if (!Pending[0]) return;
+    for (size_t i = 0; i < sizeof Endings / sizeof *Endings; i++)
+        if (Before[i].sa_handler == SIG_DFL) sigaction(Endings[i], &Before[i], nullptr);
+    Pending[0] = 0;
+}
+
 static FILE *CreateBeside(const std::string &path, std::string &name) {
     std::string target = Target(path);
     name               = target + ".XXXXXX";
-    int fd             = mkstemp(&name[0]);
+    // No signal between the file's making and its hold.
+    sigset_t endings = EndingSet(), before;
+    sigprocmask(SIG_BLOCK, &endings, &before);
+    int fd = mkstemp(&name[0]);
+    if (fd >= 0) Hold(name);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) return nullptr;
     // mkstemp makes it for its owner alone; a new file gets what fopen gives.
     struct stat st;
@@ -83,20 +129,30 @@ static FILE *CreateBeside(const std::string &path, std::string &name) {
     int error = errno;
     close(fd);
     remove(name.c_str());
+    Release();
     errno = error;
     return nullptr;
 }
 
 static bool MoveOver(const std::string &name, const std::string &path) {
-    return rename(name.c_str(), Target(path).c_str()) == 0;
+    bool moved = rename(name.c_str(), Target(path).c_str()) == 0;
+    int error  = errno;
+    if (moved) Release();
+    errno = error;
+    return moved;
 }
 
 static void Remove(const std::string &path) {
     ::remove(path.c_str());
+    if (path == Pending) Release();
 }
 
 static FILE *Open(const std::string &path, const char *mode) {
     return fopen(path.c_str(), mode);
+}
+
+static bool Write(FILE *file, const void *bytes, size_t size) {
+    return fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
 }
 
 static bool InputIsTerminal(void) {
@@ -108,8 +164,11 @@ static bool OutputIsTerminal(void) {
 }
 
 // A closed one is held by a descriptor that takes nothing, so that writes
-// to it fail as they should and no file opened later becomes it.
+// to it fail as they should and no file opened later becomes it. A write
+// past the file-size limit fails with EFBIG, as any failed write does,
+// instead of ending the process.
 static void Start(int &, char **&) {
+    signal(SIGXFSZ, SIG_IGN);
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
@@ -155,6 +214,7 @@ const SystemOperations HostSystem = {
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
+    .write             = Write,
     .kind              = Kind,
     .sameFile          = SameFile,
     .createBeside      = CreateBeside,

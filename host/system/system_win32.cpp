@@ -1,41 +1,96 @@
 #include "image_map.h"
 #include "system.h"
 
+#include <windows.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <io.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
-#include <windows.h>
 
-// The errno value of a system error code, for the words of the failures
-// that a write can meet; any other counts as EINVAL, as in the C runtime.
-static int ErrorNumber(DWORD error) {
-    static const struct {
-        DWORD error;
-        int number;
-    } Numbers[] = {
-        {ERROR_FILE_NOT_FOUND, ENOENT},    {ERROR_PATH_NOT_FOUND, ENOENT},
-        {ERROR_INVALID_NAME, ENOENT},      {ERROR_INVALID_DRIVE, ENOENT},
-        {ERROR_BAD_NETPATH, ENOENT},       {ERROR_ACCESS_DENIED, EACCES},
-        {ERROR_SHARING_VIOLATION, EACCES}, {ERROR_LOCK_VIOLATION, EACCES},
-        {ERROR_WRITE_PROTECT, EROFS},      {ERROR_DISK_FULL, ENOSPC},
-        {ERROR_HANDLE_DISK_FULL, ENOSPC},  {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
-        {ERROR_ALREADY_EXISTS, EEXIST},    {ERROR_FILE_EXISTS, EEXIST},
-        {ERROR_NOT_SAME_DEVICE, EXDEV},    {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
-    };
-    for (const auto &n : Numbers)
-        if (n.error == error) return n.number;
-    return EINVAL;
+// The errno value of a system error code, whose words system.cpp keeps for
+// both builds: the causes that a write meets; for any other, otherwise (the
+// C runtime's own reading).
+static int ErrorNumber(DWORD error, int otherwise) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        return EEXIST;
+    case ERROR_NO_UNICODE_TRANSLATION:
+        return EILSEQ;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    default:
+        return otherwise;
+    }
+}
+
+enum { LONGEST_NAME = 255 }; // of a file or folder, in UTF-16 units
+
+// A UTF-8 path as the wide-character calls take it; false with errno set:
+// EILSEQ for bytes that are not UTF-8, which name no file here, and
+// ENAMETOOLONG for a name longer than a folder holds, which the system
+// (and Wine) would call a missing file.
+static bool Wide(const std::string &path, std::wstring &wide) {
+    wide.clear();
+    if (path.empty()) return true;
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
+                                nullptr, 0);
+    if (n == 0) {
+        errno = EILSEQ;
+        return false;
+    }
+    wide.resize(size_t(n));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()), &wide[0], n);
+    size_t name = 0;
+    for (wchar_t c : wide) {
+        name = c == L'/' || c == L'\\' ? 0 : name + 1;
+        if (name > LONGEST_NAME) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The system's wide characters as UTF-8.
+static std::string Narrow(const wchar_t *wide, size_t size) {
+    if (size == 0) return "";
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide, int(size), nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide, int(size), &text[0], n, nullptr, nullptr);
+    return text;
 }
 
 // ": " and the system's text for the error, or nothing where it has none.
 static std::string SystemMessage(DWORD error) {
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             error, 0, text, sizeof text, nullptr);
-    std::string message(text, n < sizeof text ? n : 0);
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             error, 0, text, sizeof text / sizeof *text, nullptr);
+    std::string message = Narrow(text, n < sizeof text / sizeof *text ? n : 0);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.'))
         message.pop_back();
@@ -49,11 +104,16 @@ static Module *OpenModule(const std::string &path, std::string &why) {
     // The file named, as the native build loads it: a relative path is not
     // looked for beside gauge-host or in the system's folders, and a name
     // without an extension gets no ".dll" (a trailing point says so).
-    char full[MAX_PATH];
-    DWORD n          = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    std::string name = n > 0 && n < sizeof full ? std::string(full, n) : path;
-    if (name.find('.', name.find_last_of("/\\") + 1) == std::string::npos) name += '.';
-    HMODULE handle = LoadLibraryA(name.c_str());
+    std::wstring wide;
+    if (!Wide(path, wide)) {
+        why = Reason(errno);
+        return nullptr;
+    }
+    wchar_t full[MAX_PATH];
+    DWORD n           = GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
+    std::wstring name = n > 0 && n < MAX_PATH ? std::wstring(full, n) : wide;
+    if (name.find(L'.', name.find_last_of(L"/\\") + 1) == std::wstring::npos) name += L'.';
+    HMODULE handle = LoadLibraryW(name.c_str());
     if (handle) return reinterpret_cast<Module *>(handle);
     DWORD error = GetLastError();
     why         = "error " + std::to_string(error) + SystemMessage(error);
@@ -81,28 +141,12 @@ static bool Bitmap(Module *module, int number, std::vector<uint8_t> &dib) {
 }
 
 static std::string ExecutableFolder(void) {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return ".";
-    std::string exe(path, n);
-    size_t slash = exe.find_last_of("\\/");
+    static wchar_t path[32768]; // the longest path the system takes
+    DWORD n = GetModuleFileNameW(nullptr, path, sizeof path / sizeof *path);
+    if (n == 0 || n >= sizeof path / sizeof *path) return ".";
+    std::string exe = Narrow(path, n);
+    size_t slash    = exe.find_last_of("\\/");
     return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
-// A UTF-8 path as the wide-character calls take it; false, with errno
-// EILSEQ, for bytes that are not UTF-8, which name no file here.
-static bool Wide(const std::string &text, std::wstring &wide) {
-    wide.clear();
-    if (text.empty()) return true;
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
-                                nullptr, 0);
-    if (n == 0) {
-        errno = EILSEQ;
-        return false;
-    }
-    wide.resize(size_t(n));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), &wide[0], n);
-    return true;
 }
 
 // Opened for nothing but a look at what it is; a folder opens only with
@@ -128,6 +172,47 @@ static PathKind Kind(const std::string &path) {
     return kind;
 }
 
+// A file opened as fopen's mode would open it, but by the system's own
+// call: the C runtime reads a few of its codes as others (a name too long
+// as a missing file) and leaves the code it read behind. Binary, and shared
+// as fopen shares it.
+static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
+    DWORD access = 0;
+    int flags    = _O_BINARY;
+    if (mode[0] == 'r') access = GENERIC_READ, flags |= _O_RDONLY;
+    if (mode[0] == 'w') access = GENERIC_WRITE, flags |= _O_WRONLY;
+    if (mode[0] == 'a') access = FILE_APPEND_DATA, flags |= _O_WRONLY | _O_APPEND;
+    std::wstring wide;
+    if (!access || strchr(mode, '+')) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (!Wide(path, wide)) return nullptr;
+    HANDLE handle = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ErrorNumber(GetLastError(), EIO);
+        return nullptr;
+    }
+    int fd = _open_osfhandle(intptr_t(handle), flags);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE *file = _fdopen(fd, mode);
+    if (!file) {
+        int error = errno;
+        _close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+static FILE *Open(const std::string &path, const char *mode) {
+    DWORD creation = mode[0] == 'r' ? OPEN_EXISTING : mode[0] == 'w' ? CREATE_ALWAYS : OPEN_ALWAYS;
+    return OpenAs(path, mode, creation);
+}
+
 // PATH.XXXXXX as mkstemp makes it, six hex digits drawn until a name is free.
 static FILE *CreateBeside(const std::string &path, std::string &name) {
     static uint32_t draw = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
@@ -135,35 +220,47 @@ static FILE *CreateBeside(const std::string &path, std::string &name) {
         draw = draw * 1664525u + 1013904223u;
         char suffix[16];
         snprintf(suffix, sizeof suffix, ".%06X", unsigned(draw >> 8));
-        name = path + suffix;
-        int fd =
-            _open(name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return nullptr;
-        FILE *file = _fdopen(fd, "wb");
-        if (!file) {
-            int error = errno;
-            _close(fd);
-            remove(name.c_str());
-            errno = error;
-        }
-        return file;
+        name       = path + suffix;
+        FILE *file = OpenAs(name, "wb", CREATE_NEW);
+        if (file || errno != EEXIST) return file;
     }
     return nullptr;
 }
 
 static bool MoveOver(const std::string &name, const std::string &path) {
-    if (MoveFileExA(name.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = ErrorNumber(GetLastError());
+    std::wstring from, to;
+    if (!Wide(name, from) || !Wide(path, to)) return false;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = ErrorNumber(GetLastError(), EINVAL);
     return false;
 }
 
 static void Remove(const std::string &path) {
-    ::remove(path.c_str());
+    std::wstring wide;
+    if (Wide(path, wide)) _wremove(wide.c_str());
 }
 
-static FILE *Open(const std::string &path, const char *mode) {
-    return fopen(path.c_str(), mode);
+// All of them, in as many writes as the system takes: the C runtime gives
+// up on a short write without a reason (as Wine makes on a full disk).
+static bool Write(FILE *file, const void *bytes, size_t size) {
+    if (fflush(file) != 0) return false;
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return false;
+    }
+    const char *at = static_cast<const char *>(bytes);
+    while (size > 0) {
+        DWORD part = size < 0x40000000 ? DWORD(size) : 0x40000000, written = 0;
+        BOOL done = WriteFile(handle, at, part, &written, nullptr);
+        if (!done || written == 0) { // none at all, and no reason: stop all the same
+            errno = done ? EIO : ErrorNumber(GetLastError(), EIO);
+            return false;
+        }
+        at += written;
+        size -= written;
+    }
+    return true;
 }
 
 // A console, and not any character device: _isatty takes NUL and, under
@@ -181,8 +278,49 @@ static bool OutputIsTerminal(void) {
     return IsConsole(STD_OUTPUT_HANDLE);
 }
 
-// A console keeps its line editing; a file or pipe is read as it stands.
-static void Start(int &, char **&) {
+static UINT ConsoleInput, ConsoleOutput; // the console's code pages before
+
+static void RestoreConsole(void) {
+    SetConsoleCP(ConsoleInput);
+    SetConsoleOutputCP(ConsoleOutput);
+}
+
+// The C runtime's split of the command line into wide characters (as in
+// wmain), from msvcrt.dll itself: its argv has the arguments in the ANSI
+// code page, where a letter outside it is lost.
+struct StartupInfo {
+    int newMode;
+};
+extern "C" int __wgetmainargs(int *argc, wchar_t ***argv, wchar_t ***environment, int expand,
+                              StartupInfo *info);
+
+static void Arguments(int &argc, char **&argv) {
+    int count;
+    wchar_t **wide, **environment;
+    StartupInfo info = {0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) != 0 || !wide) return;
+    static std::vector<std::string> texts;
+    static std::vector<char *> pointers;
+    for (int i = 0; i < count; i++)
+        texts.push_back(Narrow(wide[i], wcslen(wide[i])));
+    for (std::string &text : texts)
+        pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    argc = count;
+    argv = pointers.data();
+}
+
+// A console keeps its line editing and takes and shows UTF-8 until the
+// run ends; a file or pipe is read as it stands.
+static void Start(int &argc, char **&argv) {
+    Arguments(argc, argv);
+    if (IsConsole(STD_INPUT_HANDLE) || IsConsole(STD_OUTPUT_HANDLE)) {
+        ConsoleInput  = GetConsoleCP();
+        ConsoleOutput = GetConsoleOutputCP();
+        SetConsoleCP(CP_UTF8);
+        SetConsoleOutputCP(CP_UTF8);
+        atexit(RestoreConsole);
+    }
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -252,6 +390,7 @@ const SystemOperations HostSystem = {
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
+    .write             = Write,
     .kind              = Kind,
     .sameFile          = SameFile,
     .createBeside      = CreateBeside,

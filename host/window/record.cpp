@@ -33,9 +33,8 @@ static void Broken(int why) {
 // Each line reaches the file at once: a session that ends in a fault is
 // written up to it.
 static void Write(const std::string &line) {
-    errno = 0;
-    if (fputs(line.c_str(), R.file) < 0 || fputc('\n', R.file) < 0 || fflush(R.file) != 0)
-        Broken(errno);
+    std::string whole = line + "\n";
+    if (!System->write(R.file, whole.data(), whole.size())) Broken(errno);
 }
 
 static void WriteFrames(void) {
@@ -61,7 +60,7 @@ static void AtExit(void) {
     R.file           = nullptr;
     errno            = 0;
     std::string line = "frame " + std::to_string(R.frames) + "\n";
-    bool written     = R.frames == 0 || (fputs(line.c_str(), file) >= 0 && fflush(file) == 0);
+    bool written     = R.frames == 0 || System->write(file, line.data(), line.size());
     int error        = errno;
     if (fclose(file) != 0 && written) written = false, error = errno;
     if (!written)

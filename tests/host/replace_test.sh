@@ -4,8 +4,10 @@
 # first replaces an earlier file of that name with the picture, keeps its
 # permissions and leaves nothing beside it; then, under a file-size limit
 # that the picture outgrows, it stops part way through the write: the run
-# ends with 2 and the reason, the earlier file stays byte for byte, and
-# nothing else is left in the folder.
+# ends with 2 and the reason (natively "File too large": no signal ends
+# the write), the earlier file stays byte for byte, and nothing else is
+# left in the folder. Natively, a signal that ends the run while the new
+# file is beside the path removes it too.
 #
 #   replace_test.sh GIF HOST...
 #
@@ -61,19 +63,42 @@ try() {
 
     printf '%s' "$earlier" >"$path"
     (
-        trap '' XFSZ
+        # A Windows program cannot set how a Unix signal is taken, and
+        # Windows sends none for a size limit; under Wine the write would
+        # end the process with SIGXFSZ, so the shell ignores it there for
+        # it, as Windows would. Natively gauge-host ignores it itself.
+        [ "$native" = 1 ] || trap '' XFSZ
         ulimit -f $limit
         exec "${host[@]}" "$@" run.gauge >stdout 2>stderr
     )
     status=$?
-    local said
+    local said reason="?*"
     said=$(cat stderr)
-    [ $status -eq 2 ] && [ "$(wc -l <stderr)" -eq 1 ] && [[ $said == "gauge-host: $prefix: "?* ]] ||
+    [ "$native" = 0 ] || reason="File too large"
+    # shellcheck disable=SC2053 # reason is a pattern
+    [ $status -eq 2 ] && [ "$(wc -l <stderr)" -eq 1 ] && [[ $said == "gauge-host: $prefix: "$reason ]] ||
         fail "$name, limited: exit status $status, $said"
     cmp -s "$path" <(printf '%s' "$earlier") ||
         fail "$name, limited: the earlier $path did not stay as it was"
     rm -f stdout stderr
     alone run.gauge "$path" "$name, limited"
+
+    # The new file is in place and about to be renamed over path when a
+    # signal ends the run (the rename made to fail, the signal sent as it
+    # returns): it goes with the run. Where strace may trace.
+    [ "$native" = 1 ] && strace -o /dev/null true 2>/dev/null || return 0
+    printf '%s' "$earlier" >"$path"
+    # The shell's own word for the signal goes nowhere.
+    status=$( (
+        strace -f -o /dev/null -e trace=rename -e inject=rename:error=EIO:signal=SIGTERM \
+            "${host[@]}" "$@" run.gauge >stdout 2>stderr
+        echo $?
+    ) 2>/dev/null)
+    [ $status -eq $((128 + 15)) ] || fail "$name, ended by a signal: exit status $status, $(cat stderr)"
+    cmp -s "$path" <(printf '%s' "$earlier") ||
+        fail "$name, ended by a signal: the earlier $path did not stay as it was"
+    rm -f stdout stderr
+    alone run.gauge "$path" "$name, ended by a signal"
 }
 
 png=$'\x89PNG'

@@ -574,14 +574,15 @@ void BreakRecording(void) {
     close(readOnly);
 }
 
-// What a write to a file open only for reading fails with here.
+// What the system's write to a file open only for reading fails with here.
 std::string ReadOnlyReason(void) {
-    int readOnly = open(Recorded.c_str(), O_RDONLY | O_CREAT, 0644);
-    errno        = 0;
-    EXPECT_LT(write(readOnly, "x", 1), 0);
+    close(open(Recorded.c_str(), O_RDONLY | O_CREAT, 0644));
+    FILE *readOnly = System->open(Recorded, "rb");
+    errno          = 0;
+    EXPECT_FALSE(System->write(readOnly, "x", 1));
     int error = errno;
-    close(readOnly);
-    return strerror(error);
+    fclose(readOnly);
+    return Reason(error);
 }
 
 const std::string Out = Scratch("ending.out"), Err = Scratch("ending.err");

@@ -188,7 +188,8 @@ static bool CheckList(const ModuleImage &image, const T *list, bool (*ends)(uint
     uintptr_t at = Address(list);
     if (!at) return true;
     Flaw flaw = ListFlaw(image, at, sizeof(T), alignof(T), ends, count);
-    return !flaw || AddressFlaw(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
+    return !flaw ||
+           AddressFlaw(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
 }
 
 // The routines that a record's words may leave null, each checked where
@@ -218,7 +219,8 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
     std::string name = "the text settings of " + element;
     if (uintptr_t face = Address(text->face))
         if (Flaw flaw = TextFlaw(image, face))
-            return AddressFlaw(image, problem, flaw, face, 1, name + Name(" word %d", WORD_TEXT_FACE));
+            return AddressFlaw(image, problem, flaw, face, 1,
+                               name + Name(" word %d", WORD_TEXT_FACE));
     size_t count;
     return CheckList(image, text->highlights, HighlightEnd, count,
                      name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
@@ -242,7 +244,7 @@ static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
         if (Flaw flaw =
                 RecordFlaw(image, text, sizeof(TextSettings), alignof(TextSettings), READABLE))
             return AddressFlaw(image, problem, flaw, text, alignof(TextSettings),
-                          name + Name(" word %d", WORD_ELEMENT_TEXT));
+                               name + Name(" word %d", WORD_ELEMENT_TEXT));
         if (!CheckTextSettings(image, e->text, name, problem)) return false;
     }
     return true;
@@ -265,7 +267,7 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
         PanelElement *child = e->children[i];
         if (Flaw flaw = ElementFlaw(image, Address(child)))
             return AddressFlaw(image, problem, flaw, Address(child), alignof(PanelElement),
-                          "the child list of " + name + Name(" entry %u", unsigned(i + 1)));
+                               "the child list of " + name + Name(" entry %u", unsigned(i + 1)));
         if (!Walk(image, child, limit, tree, problem)) return false;
     }
     return true;
@@ -276,7 +278,7 @@ bool ReadElementTree(const ModuleImage &image, PanelElement *root, size_t limit,
     tree.clear();
     if (Flaw flaw = ElementFlaw(image, Address(root)))
         return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
-                      "GaugeElementList entry 1");
+                           "GaugeElementList entry 1");
     return Walk(image, root, limit, tree, problem);
 }
 
@@ -287,7 +289,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
         if (Flaw flaw =
                 RecordFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *), READABLE))
             return AddressFlaw(image, problem, flaw, list, alignof(PanelElement *),
-                          Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
+                               Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
         root = gauge->elements[0];
     }
     if (!list || !root) {
@@ -296,7 +298,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
     }
     if (Flaw flaw = ElementFlaw(image, Address(root)))
         return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
-                      "GaugeElementList entry 1");
+                           "GaugeElementList entry 1");
     return true;
 }
 
@@ -310,7 +312,7 @@ bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &co
         if (areas[i].kind != AREA_CLICK || !routine) continue;
         if (Flaw flaw = RoutineFlaw(image, routine))
             return AddressFlaw(image, problem, flaw, routine, 1,
-                          Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
+                               Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
     }
     return true;
 }
@@ -319,11 +321,13 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                  const ImportRecord *imports, size_t limit, std::string &problem) {
     if (Flaw flaw =
             RecordFlaw(image, Address(linkage), sizeof *linkage, alignof(LinkageRecord), READABLE))
-        return AddressFlaw(image, problem, flaw, Address(linkage), alignof(LinkageRecord), "Linkage");
+        return AddressFlaw(image, problem, flaw, Address(linkage), alignof(LinkageRecord),
+                           "Linkage");
     // The host writes its table's address into it.
     if (Flaw flaw = RecordFlaw(image, Address(imports), sizeof *imports, alignof(ImportRecord),
                                READABLE | WRITABLE))
-        return AddressFlaw(image, problem, flaw, Address(imports), alignof(ImportRecord), "ImportTable");
+        return AddressFlaw(image, problem, flaw, Address(imports), alignof(ImportRecord),
+                           "ImportTable");
     if (!CheckOptionalRoutines(image,
                                {{Address(linkage->init), WORD_LINKAGE_INIT},
                                 {Address(linkage->deinit), WORD_LINKAGE_DEINIT}},
@@ -338,11 +342,11 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     if (Flaw flaw =
             RecordFlaw(image, Address(gauge), sizeof *gauge, alignof(GaugeRecord), READABLE))
         return AddressFlaw(image, problem, flaw, Address(gauge), alignof(GaugeRecord),
-                      Name("Linkage word %d", WORD_LINKAGE_GAUGE));
+                           Name("Linkage word %d", WORD_LINKAGE_GAUGE));
     if (uintptr_t name = Address(gauge->name))
         if (Flaw flaw = TextFlaw(image, name))
             return AddressFlaw(image, problem, flaw, name, 1,
-                          Name("GaugeHeader word %d", WORD_GAUGE_NAME));
+                               Name("GaugeHeader word %d", WORD_GAUGE_NAME));
 
     // The list is walked to its end; the host follows its first entry.
     size_t count;
@@ -364,8 +368,8 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                sizeof routine);
         std::string word = Name("GaugeHeader word %d", WORD_GAUGE_QUERY + i);
         if (!routine) {
-            problem = "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " +
-                      word;
+            problem =
+                "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " + word;
             return false;
         }
         if (Flaw flaw = RoutineFlaw(image, routine))
@@ -455,8 +459,8 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                              e->y, WORD_ELEMENT_TEXT))
                 return false;
             if (e->text->length < 0 || e->text->length > MOST_TEXT)
-                return Said(problem, name + Name(" length %" PRId32, e->text->length),
-                            OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
+                return Said(problem, name + Name(" length %" PRId32, e->text->length), OUT_OF_RANGE,
+                            {.least = 0, .most = MOST_TEXT});
         }
         if (faceplate.width > 0 && !CheckPlacement(e, name, faceplate, problem)) return false;
     }
@@ -466,7 +470,8 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
 bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &f,
                      std::string &problem) {
     if (count > limit)
-        return Said(problem, "MouseAreaList", TOO_MANY, {.most = int64_t(limit), .unit = "records"});
+        return Said(problem, "MouseAreaList", TOO_MANY,
+                    {.most = int64_t(limit), .unit = "records"});
     if (f.width <= 0) return true;
     for (size_t i = 0; i < count; i++) {
         const MouseArea &a = areas[i];

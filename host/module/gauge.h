@@ -8,8 +8,8 @@
 
 #include "abi/gauge_header.h"
 #include "abi/linkage.h"
-#include "image.h"
 #include "host/system/system.h"
+#include "image.h"
 
 // Start-up: load the module and hand it the operation table (fails with 1),
 // then install with 0 and initialize.

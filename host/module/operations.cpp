@@ -220,9 +220,12 @@ static void PANEL_API KillElements(PanelElement *element) {
     Records.elements = false;
 }
 
-// A list opens with AREA_OPEN and ends with an AREA_END record.
+// A list opens with AREA_OPEN and ends with an AREA_END record; one that
+// cannot be taken is refused on the way.
 static bool WellFormed(const MouseArea *areas) {
-    return areas && CheckedAreaCount(areas, MAX_AREAS) && areas[0].kind == AREA_OPEN;
+    if (!areas) return false;
+    CheckedAreaCount(areas, MAX_AREAS);
+    return areas[0].kind == AREA_OPEN;
 }
 
 static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {

@@ -100,7 +100,7 @@ void LoadBitmaps(void) {
 static const Bitmap &LoadBitmap(int32_t number) {
     auto found = V.bitmaps.find(number);
     if (found != V.bitmaps.end()) return found->second;
-    Bitmap bitmap = ReadBitmap(number, nullptr); // nothing kept of one that fails
+    Bitmap bitmap            = ReadBitmap(number, nullptr); // nothing kept of one that fails
     return V.bitmaps[number] = std::move(bitmap);
 }
 

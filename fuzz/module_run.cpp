@@ -320,11 +320,11 @@ static void End(int status) {
     throw Ended{status};
 }
 
-static char Said[512]; // standard error of one input
+static char ErrorText[512]; // standard error of one input
 static FILE *Errors;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    Errors = fmemopen(Said, sizeof Said, "w");
+    Errors = fmemopen(ErrorText, sizeof ErrorText, "w");
     RedirectOutput(fopen("/dev/null", "w"), Errors);
     EndHostWith(End);
     UseBitmapFolder(RESOURCES);
@@ -336,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     In.at  = data;
     In.end = data + size;
     Build();
-    memset(Said, 0, sizeof Said);
+    memset(ErrorText, 0, sizeof ErrorText);
     rewind(Errors);
     ForgetGauge();
     ResetVariables();
@@ -349,8 +349,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const Ended &ended) {
         fflush(Errors);
         CHECK(ended.status == 1 || ended.status == 3);
-        CHECK(strncmp(Said, "gauge-host: ", 12) == 0);
-        CHECK(strchr(Said, '\n') == strrchr(Said, '\n')); // one line
+        CHECK(strncmp(ErrorText, "gauge-host: ", 12) == 0);
+        CHECK(strchr(ErrorText, '\n') == strrchr(ErrorText, '\n')); // one line
     }
     return 0;
 }

@@ -163,7 +163,7 @@ static std::string FlawText(Flaw flaw, const Measure &m) {
 }
 
 // What is wrong, in one line: what is flawed, then the flaw.
-static bool Said(std::string &problem, const std::string &what, Flaw flaw, const Measure &m) {
+static bool Described(std::string &problem, const std::string &what, Flaw flaw, const Measure &m) {
     problem = what + " " + FlawText(flaw, m);
     return false;
 }
@@ -173,8 +173,8 @@ static bool AddressFlaw(const ModuleImage &image, std::string &problem, Flaw fla
                         size_t alignment, const std::string &what) {
     char address[24];
     snprintf(address, sizeof address, "0x%0*" PRIXPTR, int(2 * sizeof at), at);
-    return Said(problem, what + " (" + address + ")", flaw,
-                {.image = &image, .at = at, .alignment = alignment});
+    return Described(problem, what + " (" + address + ")", flaw,
+                     {.image = &image, .at = at, .alignment = alignment});
 }
 
 // The list of T that a record's word names, if it names one, up to the
@@ -405,18 +405,18 @@ bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pi
                  int32_t pictureHeight, Faceplate &faceplate, std::string &problem) {
     if (!first || !IsPicture(first)) {
         if (gauge->width < 1 || gauge->width > MOST_FACEPLATE_SIDE)
-            return Said(problem, Name("GaugeHeader width %" PRIu32, gauge->width), OUT_OF_RANGE,
-                        {.least = 1, .most = MOST_FACEPLATE_SIDE});
+            return Described(problem, Name("GaugeHeader width %" PRIu32, gauge->width),
+                             OUT_OF_RANGE, {.least = 1, .most = MOST_FACEPLATE_SIDE});
         faceplate = {int32_t(gauge->width), 1};
         return true;
     }
     int32_t w = pictureWidth, h = pictureHeight;
     if (w < 1 || h < 1 || w > MOST_FACEPLATE_SIDE || h > MOST_FACEPLATE_SIDE ||
         int64_t(h) > 3 * int64_t(w))
-        return Said(problem,
-                    Name("the faceplate, element 1 (%s %" PRId32 "), %" PRId32 " by %" PRId32,
-                         KindName(first), first->bitmap, w, h),
-                    UNDRAWABLE, {});
+        return Described(problem,
+                         Name("the faceplate, element 1 (%s %" PRId32 "), %" PRId32 " by %" PRId32,
+                              KindName(first), first->bitmap, w, h),
+                         UNDRAWABLE, {});
     faceplate = {w, h};
     return true;
 }
@@ -428,21 +428,22 @@ static bool CheckPlacement(const PanelElement *e, const std::string &name, const
     Measure m = {.faceplate = f};
     if (e->kind != ELEMENT_TEXT) {
         if (Inside(f, e->x, e->y, 1, 1)) return true;
-        return Said(problem, name + Name(" at %" PRId32 ",%" PRId32, e->x, e->y), OFF_FACEPLATE, m);
+        return Described(problem, name + Name(" at %" PRId32 ",%" PRId32, e->x, e->y),
+                         OFF_FACEPLATE, m);
     }
     const TextSettings *t = e->text;
     if (Inside(f, e->x, e->y, t->width, t->height)) return true;
-    return Said(problem,
-                name + Name(" box %" PRId32 " by %" PRId32 " at %" PRId32 ",%" PRId32, t->width,
-                            t->height, e->x, e->y),
-                OFF_FACEPLATE, m);
+    return Described(problem,
+                     name + Name(" box %" PRId32 " by %" PRId32 " at %" PRId32 ",%" PRId32,
+                                 t->width, t->height, e->x, e->y),
+                     OFF_FACEPLATE, m);
 }
 
 bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement *> &tree,
                         size_t limit, const Faceplate &faceplate, std::string &problem) {
     if (tree.size() > limit)
-        return Said(problem, "the element tree", TOO_MANY,
-                    {.most = int64_t(limit), .unit = "elements"});
+        return Described(problem, "the element tree", TOO_MANY,
+                         {.most = int64_t(limit), .unit = "elements"});
     for (size_t i = 0; i < tree.size(); i++) {
         const PanelElement *e = tree[i];
         const char *kind      = KindName(e);
@@ -459,8 +460,8 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                              e->y, WORD_ELEMENT_TEXT))
                 return false;
             if (e->text->length < 0 || e->text->length > MOST_TEXT)
-                return Said(problem, name + Name(" length %" PRId32, e->text->length), OUT_OF_RANGE,
-                            {.least = 0, .most = MOST_TEXT});
+                return Described(problem, name + Name(" length %" PRId32, e->text->length),
+                                 OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
         }
         if (faceplate.width > 0 && !CheckPlacement(e, name, faceplate, problem)) return false;
     }
@@ -470,17 +471,17 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
 bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &f,
                      std::string &problem) {
     if (count > limit)
-        return Said(problem, "MouseAreaList", TOO_MANY,
-                    {.most = int64_t(limit), .unit = "records"});
+        return Described(problem, "MouseAreaList", TOO_MANY,
+                         {.most = int64_t(limit), .unit = "records"});
     if (f.width <= 0) return true;
     for (size_t i = 0; i < count; i++) {
         const MouseArea &a = areas[i];
         if (a.kind != AREA_CLICK || Inside(f, a.x, a.y, a.width, a.height)) continue;
-        return Said(problem,
-                    Name("mouse area %u rectangle %" PRId32 " by %" PRId32 " at %" PRId32
-                         ",%" PRId32,
-                         unsigned(i + 1), a.width, a.height, a.x, a.y),
-                    OFF_FACEPLATE, {.faceplate = f});
+        return Described(problem,
+                         Name("mouse area %u rectangle %" PRId32 " by %" PRId32 " at %" PRId32
+                              ",%" PRId32,
+                              unsigned(i + 1), a.width, a.height, a.x, a.y),
+                         OFF_FACEPLATE, {.faceplate = f});
     }
     return true;
 }

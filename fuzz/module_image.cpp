@@ -51,11 +51,16 @@ static bool Allows(const Layout &layout, uintptr_t at, size_t size, unsigned acc
     return false;
 }
 
-// A refusal names the address, but where there is none to name.
+// A refusal names the address, but where there is none to name; or it
+// names a value and what it does not fit.
 static bool Said(const std::string &problem) {
+    static const char *const values[] = {" faceplate", " is not from ", " has more than ",
+                                         " has no text settings, word 13"};
+    for (const char *phrase : values)
+        if (problem.find(phrase) != std::string::npos) return true;
     return problem.find(" (0x") != std::string::npos || problem == "Linkage names no gauge" ||
            problem == "the gauge has no element list" ||
-           problem == "the gauge lacks one of its seven routines";
+           problem.rfind("the gauge lacks its ", 0) == 0;
 }
 
 template <class T> static uintptr_t Address(T *pointer) {

@@ -38,8 +38,7 @@ void RefuseModule(const std::string &problem) {
 
 void CheckValues(const std::vector<PanelElement *> &tree, size_t limit) {
     std::string problem;
-    if (!CheckElementValues(A.image, tree, limit, A.faceplate, problem))
-        RefuseModule(problem);
+    if (!CheckElementValues(A.image, tree, limit, A.faceplate, problem)) RefuseModule(problem);
 }
 
 size_t CheckedAreaCount(const MouseArea *areas, size_t limit) {

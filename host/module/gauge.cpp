@@ -35,6 +35,11 @@ void LoadGauge(const std::string &path) {
     ModuleImage image;
     if (!System->mapModule(module, image.parts, why))
         Fail(1, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
+    ServeModule(path, module, linkage, imports, image);
+}
+
+void ServeModule(const std::string &path, Module *module, LinkageRecord *linkage,
+                 ImportRecord *imports, const ModuleImage &image) {
     UseModuleImage(path, image);
     std::string problem;
     if (!CheckModule(image, linkage, imports, MAX_ELEMENTS, problem)) RefuseModule(problem);

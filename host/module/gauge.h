@@ -9,10 +9,15 @@
 #include "abi/gauge_header.h"
 #include "abi/linkage.h"
 #include "host/system/system.h"
+#include "image.h"
 
 // Start-up: load the module and hand it the operation table (fails with 1),
 // then install with 0 and initialize.
 void LoadGauge(const std::string &path);
+// Its second half, for a module that is loaded already, in image: its
+// records checked, then the table handed over and its init run.
+void ServeModule(const std::string &path, Module *module, LinkageRecord *linkage,
+                 ImportRecord *imports, const ModuleImage &image);
 void StartGauge(void);
 // Kill the gauge and unload the module.
 void UnloadGauge(void);

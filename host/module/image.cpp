@@ -163,7 +163,7 @@ static std::string FlawText(Flaw flaw, const Measure &m) {
 }
 
 // What is wrong, in one line: what is flawed, then the flaw.
-static bool Said(std::string &problem, const std::string &what, Flaw flaw, const Measure &m) {
+static bool Described(std::string &problem, const std::string &what, Flaw flaw, const Measure &m) {
     problem = what + " " + FlawText(flaw, m);
     return false;
 }
@@ -173,8 +173,8 @@ static bool AddressFlaw(const ModuleImage &image, std::string &problem, Flaw fla
                         size_t alignment, const std::string &what) {
     char address[24];
     snprintf(address, sizeof address, "0x%0*" PRIXPTR, int(2 * sizeof at), at);
-    return Said(problem, what + " (" + address + ")", flaw,
-                {.image = &image, .at = at, .alignment = alignment});
+    return Described(problem, what + " (" + address + ")", flaw,
+                     {.image = &image, .at = at, .alignment = alignment});
 }
 
 // The list of T that a record's word names, if it names one, up to the
@@ -188,7 +188,8 @@ static bool CheckList(const ModuleImage &image, const T *list, bool (*ends)(uint
     uintptr_t at = Address(list);
     if (!at) return true;
     Flaw flaw = ListFlaw(image, at, sizeof(T), alignof(T), ends, count);
-    return !flaw || AddressFlaw(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
+    return !flaw ||
+           AddressFlaw(image, problem, flaw, at, alignof(T), flaw == RUNS_PAST ? name : word);
 }
 
 // The routines that a record's words may leave null, each checked where
@@ -218,7 +219,8 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
     std::string name = "the text settings of " + element;
     if (uintptr_t face = Address(text->face))
         if (Flaw flaw = TextFlaw(image, face))
-            return AddressFlaw(image, problem, flaw, face, 1, name + Name(" word %d", WORD_TEXT_FACE));
+            return AddressFlaw(image, problem, flaw, face, 1,
+                               name + Name(" word %d", WORD_TEXT_FACE));
     size_t count;
     return CheckList(image, text->highlights, HighlightEnd, count,
                      name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
@@ -242,7 +244,7 @@ static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
         if (Flaw flaw =
                 RecordFlaw(image, text, sizeof(TextSettings), alignof(TextSettings), READABLE))
             return AddressFlaw(image, problem, flaw, text, alignof(TextSettings),
-                          name + Name(" word %d", WORD_ELEMENT_TEXT));
+                               name + Name(" word %d", WORD_ELEMENT_TEXT));
         if (!CheckTextSettings(image, e->text, name, problem)) return false;
     }
     return true;
@@ -265,7 +267,7 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
         PanelElement *child = e->children[i];
         if (Flaw flaw = ElementFlaw(image, Address(child)))
             return AddressFlaw(image, problem, flaw, Address(child), alignof(PanelElement),
-                          "the child list of " + name + Name(" entry %u", unsigned(i + 1)));
+                               "the child list of " + name + Name(" entry %u", unsigned(i + 1)));
         if (!Walk(image, child, limit, tree, problem)) return false;
     }
     return true;
@@ -276,7 +278,7 @@ bool ReadElementTree(const ModuleImage &image, PanelElement *root, size_t limit,
     tree.clear();
     if (Flaw flaw = ElementFlaw(image, Address(root)))
         return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
-                      "GaugeElementList entry 1");
+                           "GaugeElementList entry 1");
     return Walk(image, root, limit, tree, problem);
 }
 
@@ -287,7 +289,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
         if (Flaw flaw =
                 RecordFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *), READABLE))
             return AddressFlaw(image, problem, flaw, list, alignof(PanelElement *),
-                          Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
+                               Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
         root = gauge->elements[0];
     }
     if (!list || !root) {
@@ -296,7 +298,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
     }
     if (Flaw flaw = ElementFlaw(image, Address(root)))
         return AddressFlaw(image, problem, flaw, Address(root), alignof(PanelElement),
-                      "GaugeElementList entry 1");
+                           "GaugeElementList entry 1");
     return true;
 }
 
@@ -310,7 +312,7 @@ bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &co
         if (areas[i].kind != AREA_CLICK || !routine) continue;
         if (Flaw flaw = RoutineFlaw(image, routine))
             return AddressFlaw(image, problem, flaw, routine, 1,
-                          Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
+                               Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
     }
     return true;
 }
@@ -319,11 +321,13 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                  const ImportRecord *imports, size_t limit, std::string &problem) {
     if (Flaw flaw =
             RecordFlaw(image, Address(linkage), sizeof *linkage, alignof(LinkageRecord), READABLE))
-        return AddressFlaw(image, problem, flaw, Address(linkage), alignof(LinkageRecord), "Linkage");
+        return AddressFlaw(image, problem, flaw, Address(linkage), alignof(LinkageRecord),
+                           "Linkage");
     // The host writes its table's address into it.
     if (Flaw flaw = RecordFlaw(image, Address(imports), sizeof *imports, alignof(ImportRecord),
                                READABLE | WRITABLE))
-        return AddressFlaw(image, problem, flaw, Address(imports), alignof(ImportRecord), "ImportTable");
+        return AddressFlaw(image, problem, flaw, Address(imports), alignof(ImportRecord),
+                           "ImportTable");
     if (!CheckOptionalRoutines(image,
                                {{Address(linkage->init), WORD_LINKAGE_INIT},
                                 {Address(linkage->deinit), WORD_LINKAGE_DEINIT}},
@@ -338,11 +342,11 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     if (Flaw flaw =
             RecordFlaw(image, Address(gauge), sizeof *gauge, alignof(GaugeRecord), READABLE))
         return AddressFlaw(image, problem, flaw, Address(gauge), alignof(GaugeRecord),
-                      Name("Linkage word %d", WORD_LINKAGE_GAUGE));
+                           Name("Linkage word %d", WORD_LINKAGE_GAUGE));
     if (uintptr_t name = Address(gauge->name))
         if (Flaw flaw = TextFlaw(image, name))
             return AddressFlaw(image, problem, flaw, name, 1,
-                          Name("GaugeHeader word %d", WORD_GAUGE_NAME));
+                               Name("GaugeHeader word %d", WORD_GAUGE_NAME));
 
     // The list is walked to its end; the host follows its first entry.
     size_t count;
@@ -364,8 +368,8 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
                sizeof routine);
         std::string word = Name("GaugeHeader word %d", WORD_GAUGE_QUERY + i);
         if (!routine) {
-            problem = "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " +
-                      word;
+            problem =
+                "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " + word;
             return false;
         }
         if (Flaw flaw = RoutineFlaw(image, routine))
@@ -401,18 +405,18 @@ bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pi
                  int32_t pictureHeight, Faceplate &faceplate, std::string &problem) {
     if (!first || !IsPicture(first)) {
         if (gauge->width < 1 || gauge->width > MOST_FACEPLATE_SIDE)
-            return Said(problem, Name("GaugeHeader width %" PRIu32, gauge->width), OUT_OF_RANGE,
-                        {.least = 1, .most = MOST_FACEPLATE_SIDE});
+            return Described(problem, Name("GaugeHeader width %" PRIu32, gauge->width),
+                             OUT_OF_RANGE, {.least = 1, .most = MOST_FACEPLATE_SIDE});
         faceplate = {int32_t(gauge->width), 1};
         return true;
     }
     int32_t w = pictureWidth, h = pictureHeight;
     if (w < 1 || h < 1 || w > MOST_FACEPLATE_SIDE || h > MOST_FACEPLATE_SIDE ||
         int64_t(h) > 3 * int64_t(w))
-        return Said(problem,
-                    Name("the faceplate, element 1 (%s %" PRId32 "), %" PRId32 " by %" PRId32,
-                         KindName(first), first->bitmap, w, h),
-                    UNDRAWABLE, {});
+        return Described(problem,
+                         Name("the faceplate, element 1 (%s %" PRId32 "), %" PRId32 " by %" PRId32,
+                              KindName(first), first->bitmap, w, h),
+                         UNDRAWABLE, {});
     faceplate = {w, h};
     return true;
 }
@@ -424,21 +428,22 @@ static bool CheckPlacement(const PanelElement *e, const std::string &name, const
     Measure m = {.faceplate = f};
     if (e->kind != ELEMENT_TEXT) {
         if (Inside(f, e->x, e->y, 1, 1)) return true;
-        return Said(problem, name + Name(" at %" PRId32 ",%" PRId32, e->x, e->y), OFF_FACEPLATE, m);
+        return Described(problem, name + Name(" at %" PRId32 ",%" PRId32, e->x, e->y),
+                         OFF_FACEPLATE, m);
     }
     const TextSettings *t = e->text;
     if (Inside(f, e->x, e->y, t->width, t->height)) return true;
-    return Said(problem,
-                name + Name(" box %" PRId32 " by %" PRId32 " at %" PRId32 ",%" PRId32, t->width,
-                            t->height, e->x, e->y),
-                OFF_FACEPLATE, m);
+    return Described(problem,
+                     name + Name(" box %" PRId32 " by %" PRId32 " at %" PRId32 ",%" PRId32,
+                                 t->width, t->height, e->x, e->y),
+                     OFF_FACEPLATE, m);
 }
 
 bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement *> &tree,
                         size_t limit, const Faceplate &faceplate, std::string &problem) {
     if (tree.size() > limit)
-        return Said(problem, "the element tree", TOO_MANY,
-                    {.most = int64_t(limit), .unit = "elements"});
+        return Described(problem, "the element tree", TOO_MANY,
+                         {.most = int64_t(limit), .unit = "elements"});
     for (size_t i = 0; i < tree.size(); i++) {
         const PanelElement *e = tree[i];
         const char *kind      = KindName(e);
@@ -455,8 +460,8 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                              e->y, WORD_ELEMENT_TEXT))
                 return false;
             if (e->text->length < 0 || e->text->length > MOST_TEXT)
-                return Said(problem, name + Name(" length %" PRId32, e->text->length),
-                            OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
+                return Described(problem, name + Name(" length %" PRId32, e->text->length),
+                                 OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
         }
         if (faceplate.width > 0 && !CheckPlacement(e, name, faceplate, problem)) return false;
     }
@@ -466,16 +471,17 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
 bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &f,
                      std::string &problem) {
     if (count > limit)
-        return Said(problem, "MouseAreaList", TOO_MANY, {.most = int64_t(limit), .unit = "records"});
+        return Described(problem, "MouseAreaList", TOO_MANY,
+                         {.most = int64_t(limit), .unit = "records"});
     if (f.width <= 0) return true;
     for (size_t i = 0; i < count; i++) {
         const MouseArea &a = areas[i];
         if (a.kind != AREA_CLICK || Inside(f, a.x, a.y, a.width, a.height)) continue;
-        return Said(problem,
-                    Name("mouse area %u rectangle %" PRId32 " by %" PRId32 " at %" PRId32
-                         ",%" PRId32,
-                         unsigned(i + 1), a.width, a.height, a.x, a.y),
-                    OFF_FACEPLATE, {.faceplate = f});
+        return Described(problem,
+                         Name("mouse area %u rectangle %" PRId32 " by %" PRId32 " at %" PRId32
+                              ",%" PRId32,
+                              unsigned(i + 1), a.width, a.height, a.x, a.y),
+                         OFF_FACEPLATE, {.faceplate = f});
     }
     return true;
 }

@@ -107,8 +107,8 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                         size_t limit, const Faceplate &faceplate, std::string &problem);
 // The rectangles of a read list of count areas, and its length, at most
 // limit records.
-bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit,
-                     const Faceplate &faceplate, std::string &problem);
+bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &faceplate,
+                     std::string &problem);
 
 // The records of a mouse-area list up to and with its AREA_END record.
 bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &count,

@@ -26,7 +26,7 @@ static struct {
 
 #define TRACE(...)                                                                                 \
     do {                                                                                           \
-        if (Serving.trace) PrintLine("host " __VA_ARGS__);                                               \
+        if (Serving.trace) PrintLine("host " __VA_ARGS__);                                         \
     } while (0)
 
 void TraceOperations(bool on) {
@@ -71,7 +71,8 @@ static void CheckFaceplate(const char *operation, const PanelElement *element) {
 }
 
 static void CheckAreas(const char *operation, const MouseArea *areas, const GaugeRecord *gauge) {
-    if (gauge != Serving.gauge) Fault("%s given a gauge other than the module's GaugeHeader", operation);
+    if (gauge != Serving.gauge)
+        Fault("%s given a gauge other than the module's GaugeHeader", operation);
     if (!areas || areas != Records.areas)
         Fault("%s given a list other than the installed MouseAreaList", operation);
 }
@@ -92,8 +93,7 @@ static SimVariable &CheckVariable(const char *operation, const PanelVariable *re
 // its values.
 static void Walk(PanelElement *element, std::vector<PanelElement *> &out) {
     std::string problem;
-    if (!ReadElementTree(LoadedImage(), element, MAX_ELEMENTS, out, problem))
-        RefuseModule(problem);
+    if (!ReadElementTree(LoadedImage(), element, MAX_ELEMENTS, out, problem)) RefuseModule(problem);
     CheckValues(out, MAX_ELEMENTS);
 }
 
@@ -220,9 +220,12 @@ static void PANEL_API KillElements(PanelElement *element) {
     Records.elements = false;
 }
 
-// A list opens with AREA_OPEN and ends with an AREA_END record.
+// A list opens with AREA_OPEN and ends with an AREA_END record; one that
+// cannot be taken is refused on the way.
 static bool WellFormed(const MouseArea *areas) {
-    return areas && CheckedAreaCount(areas, MAX_AREAS) && areas[0].kind == AREA_OPEN;
+    if (!areas) return false;
+    CheckedAreaCount(areas, MAX_AREAS);
+    return areas[0].kind == AREA_OPEN;
 }
 
 static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
@@ -309,7 +312,7 @@ PanelHost *ServeGauge(GaugeRecord *gauge) {
 }
 
 void ForgetGauge(void) {
-    Serving.gauge          = nullptr;
+    Serving.gauge    = nullptr;
     Records.elements = false;
     Records.areas    = nullptr;
     Records.attached = false;

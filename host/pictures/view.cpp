@@ -89,7 +89,8 @@ void LoadBitmaps(void) {
 static const Bitmap &LoadBitmap(int32_t number) {
     auto found = V.bitmaps.find(number);
     if (found != V.bitmaps.end()) return found->second;
-    return V.bitmaps[number] = ReadBitmap(number, nullptr);
+    Bitmap bitmap            = ReadBitmap(number, nullptr); // nothing kept of one that fails
+    return V.bitmaps[number] = std::move(bitmap);
 }
 
 // The bitmap that a picture element shows, after the picture that its

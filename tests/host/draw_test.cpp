@@ -204,3 +204,70 @@ TEST(Drawing, ReadoutTextCentredInItsBox) {
         }
     }
 }
+
+// A readout box over a background of its own, its text in black.
+static PanelLayer Box(int32_t x, int32_t y, int32_t width, int32_t height, int32_t cells,
+                      const char *text) {
+    PanelLayer layer;
+    layer.kind = PanelLayer::READOUT;
+    layer.x = x, layer.y = y, layer.width = width, layer.height = height;
+    layer.backgroundColour = 0x123456;
+    layer.cells            = cells;
+    layer.text             = text;
+    return layer;
+}
+
+static PanelLayer Picture(int32_t x, int32_t y, const Bitmap &bitmap) {
+    PanelLayer layer;
+    layer.x = x, layer.y = y, layer.bitmap = &bitmap;
+    return layer;
+}
+
+// Layers anywhere and of any size draw only what falls on the canvas, at
+// once, at the least and the greatest scale and width.
+TEST(Drawing, CutToTheCanvas) {
+    Bitmap plate;
+    plate.width = 40, plate.height = 2;
+    plate.rgb.resize(40 * 2 * 3);
+    for (size_t i = 0; i < plate.rgb.size(); i++)
+        plate.rgb[i] = uint8_t(i / 3 % 40 + 1); // grey by column, from 1
+    const int32_t MOST = INT32_MAX, LEAST = INT32_MIN;
+    const struct {
+        PanelLayer layer;
+        int x, y;      // a faceplate pixel
+        int64_t drawn; // its colour there, a grey level for a picture; -1 untouched
+    } cases[] = {
+        {Picture(0x7FFFFF00, 0, plate), 0, 0, -1},
+        {Picture(0x10000000, 0x10000000, plate), 339, 70, -1},
+        {Picture(LEAST, LEAST, plate), 0, 0, -1},
+        {Picture(-20, 0, plate), 0, 0, 21},
+        {Picture(330, 70, plate), 339, 70, 10},
+        {Box(42, 7, MOST, MOST, 6, "123.4"), 339, 70, 0x123456},
+        {Box(42, 7, MOST, MOST, 6, "123.4"), 41, 7, -1},
+        {Box(LEAST, LEAST, MOST, MOST, 6, "8888"), 0, 0, -1},
+        {Box(MOST, MOST, MOST, MOST, LEAST, "8888"), 339, 70, -1},
+        {Box(-100, -100, 200, 200, 0, "8.8.8.8.8.8."), 99, 70, 0x123456},
+    };
+    for (const auto &c : cases) {
+        PanelView view;
+        view.width = 340, view.height = 71;
+        view.layers = {c.layer};
+        for (int size : {-1, -8, 34, 2720}) { // a scale, or a width
+            Canvas canvas;
+            if (size < 0)
+                RenderPanel(view, -size, canvas);
+            else
+                RenderPanelAtWidth(view, size, canvas);
+            bool picture = c.layer.kind == PanelLayer::PICTURE;
+            if (picture && c.drawn > 0 && size > 0) continue; // resampled, so blurred
+            // The canvas pixel whose centre lies in the faceplate pixel.
+            int px           = int((2 * int64_t(c.x) + 1) * canvas.width / (2 * 340));
+            int py           = int((2 * int64_t(c.y) + 1) * canvas.height / (2 * 71));
+            const uint8_t *p = &canvas.rgba[(size_t(py) * size_t(canvas.width) + size_t(px)) * 4];
+            int64_t seen     = int64_t(p[0]) << 16 | p[1] << 8 | p[2];
+            int64_t want     = c.drawn < 0 ? 0 : picture ? c.drawn * 0x010101 : c.drawn;
+            EXPECT_EQ(seen, want) << "layer at " << c.layer.x << "," << c.layer.y << " size "
+                                  << size << std::hex << ": 0x" << seen;
+        }
+    }
+}

@@ -2,7 +2,8 @@
 // gauge-host's fault tests. It is built from the binary interface alone. It
 // takes its order from the saved standby variable, which gauge-host's
 // `env set` writes, at the moment the rule is at stake (for its records'
-// addresses, when it is loaded); with no order it behaves.
+// addresses and values, when it is loaded); with no order it behaves.
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -65,6 +66,9 @@ static double PANEL_API KnobCallback(uint32_t) {
     return Ordered("knob") ? 0.5 : 0.0;
 }
 
+// The host's guard bytes after a text's terminator.
+enum { GUARD_BYTES = 16 };
+
 static double PANEL_API ReadoutCallback(double value) {
     if (Ordered("overflow")) {
         memcpy(Readout.buffer, "123456789", 10); // three characters and a terminator too many
@@ -73,6 +77,7 @@ static double PANEL_API ReadoutCallback(double value) {
     } else {
         memcpy(Readout.buffer, "  42  ", 7);
     }
+    if (Ordered("guard-end")) Readout.buffer[6 + GUARD_BYTES] = 'x'; // the last guard byte
     return Ordered("value") ? value + 1.0 : value;
 }
 
@@ -121,6 +126,9 @@ static MouseArea Areas[] = {
     {.kind = AREA_END, .cursor = -1},
 };
 static MouseArea OtherAreas[4];
+// One record more than the host takes of a list.
+static MouseArea ManyAreas[257];
+static GaugeRecord OtherGauge;
 
 // The module's last bytes, placed there by the fixture's linker script: a
 // list whose entries never end, read as element pointers or as mouse areas.
@@ -130,7 +138,7 @@ __attribute__((section(".tail"))) const uintptr_t Unended[16] = {
     NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS, NEVER_ENDS};
 
 static uint32_t PANEL_API Query(void) {
-    return Host()->QueryElements(&Background);
+    return Host()->QueryElements(Ordered("query-element") ? &Readout : &Background);
 }
 
 static void PANEL_API Install(uint32_t value) {
@@ -139,19 +147,30 @@ static void PANEL_API Install(uint32_t value) {
     char *picture    = static_cast<char *>(Background.picture);
     MouseArea *areas = Ordered("areas-unended")
                            ? reinterpret_cast<MouseArea *>(const_cast<uintptr_t *>(Unended))
-                           : Areas;
-    Host()->InstallMouseAreas(areas, &Gauge, Ordered("picture") ? picture : picture + 4);
+                       : Ordered("areas-many") ? ManyAreas
+                                               : Areas;
+    Host()->InstallMouseAreas(areas, Ordered("areas-gauge") ? &OtherGauge : &Gauge,
+                              Ordered("picture") ? picture : picture + 4);
     Host()->AttachMouseAreas(Areas, &Gauge);
 }
 
 static void PANEL_API Initialize(void) {
-    Host()->InitializeElements(&Background);
+    Host()->InitializeElements(Ordered("initialize-element") ? &Readout : &Background);
 }
 
 static void PANEL_API Update(void) {
     if (Ordered("draw-routine")) Gauge.draw = reinterpret_cast<Routine>(BOGUS);
     if (Ordered("callback")) Knob.pictureCallback = reinterpret_cast<PictureCallback>(Elsewhere());
     if (Ordered("area-routine")) Areas[1].routine = reinterpret_cast<MouseRoutine>(BOGUS);
+    if (Ordered("update-routine")) Gauge.update = reinterpret_cast<Routine>(BOGUS);
+    if (Ordered("generate-routine"))
+        Gauge.generate = reinterpret_cast<void(PANEL_API *)(uint32_t)>(BOGUS);
+    if (Ordered("kill-routine")) Gauge.kill = reinterpret_cast<Routine>(BOGUS);
+    // Values changed once the gauge runs.
+    if (Ordered("knob-moved")) Knob.x = 0x7FFFFF00;
+    if (Ordered("box-grown")) Settings.height = 65; // a row past the faceplate
+    if (Ordered("length-changed")) Settings.length = -1;
+    if (Ordered("area-moved")) Areas[1].width = -5;
     Host()->UpdateElements(Ordered("element") ? &Readout : &Background);
     Host()->FetchVariable(Ordered("fetch") ? &Stray : &Active);
 }
@@ -185,6 +204,23 @@ GaugeRecord Gauge = {
 LinkageRecord Linkage    = {.moduleId = 0x13, .gauges = {&Gauge, nullptr}};
 ImportRecord ImportTable = {.tableId = 0x0F};
 
+// A routine of the gauge's header left null by name.
+static const struct {
+    const char *order;
+    size_t offset;
+} Lacking[] = {
+    {"lacks-query", offsetof(GaugeRecord, query)},
+    {"lacks-install", offsetof(GaugeRecord, install)},
+    {"lacks-initialize", offsetof(GaugeRecord, initialize)},
+    {"lacks-update", offsetof(GaugeRecord, update)},
+    {"lacks-generate", offsetof(GaugeRecord, generate)},
+    {"lacks-draw", offsetof(GaugeRecord, draw)},
+    {"lacks-kill", offsetof(GaugeRecord, kill)},
+};
+
+// A child list of more elements than the host takes.
+static PanelElement *LongChildren[66];
+
 // Records broken before the host first looks at them.
 static bool BreakRecords(void) {
     if (Ordered("linkage")) Linkage.deinit = reinterpret_cast<Routine>(BOGUS);
@@ -195,6 +231,49 @@ static bool BreakRecords(void) {
     if (Ordered("frozen")) Elements[0] = const_cast<PanelElement *>(&Frozen);
     if (Ordered("elements"))
         Gauge.elements = reinterpret_cast<PanelElement **>(const_cast<uintptr_t *>(Unended));
+    const auto *unended = reinterpret_cast<const char *>(Unended);
+    if (Ordered("name-outside")) Gauge.name = reinterpret_cast<const char *>(BOGUS);
+    if (Ordered("name-unended")) Gauge.name = unended;
+    if (Ordered("failures-unended"))
+        Knob.failures = reinterpret_cast<FailureRecord *>(const_cast<char *>(unended));
+    if (Ordered("highlights-unended"))
+        Settings.highlights = reinterpret_cast<HighlightRecord *>(const_cast<char *>(unended));
+    if (Ordered("tree-long")) {
+        for (PanelElement *&child : LongChildren)
+            child = &Knob;
+        LongChildren[65]    = nullptr;
+        Background.children = LongChildren;
+    }
+    if (Ordered("tree-loop")) Children[1] = &Background;
+    if (Ordered("child-outside")) Children[1] = reinterpret_cast<PanelElement *>(BOGUS);
+    if (Ordered("no-elements")) Gauge.elements = nullptr;
+    if (Ordered("empty-elements")) Elements[0] = nullptr;
+    if (Ordered("no-gauge")) Linkage.gauges[0] = nullptr;
+    for (const auto &l : Lacking)
+        if (Ordered(l.order))
+            memset(reinterpret_cast<char *>(&Gauge) + l.offset, 0, sizeof(Routine));
+    if (Ordered("query-elsewhere"))
+        Gauge.query = reinterpret_cast<uint32_t(PANEL_API *)(void)>(Elsewhere());
+    if (Ordered("kill-elsewhere")) Gauge.kill = Elsewhere();
+    if (Ordered("no-text-callback")) Readout.textCallback = nullptr;
+    // Values that do not fit the 340 by 71 faceplate or gauge-host's limits.
+    if (Ordered("knob-far")) Knob.x = 0x7FFFFF00;
+    if (Ordered("knob-far-scaled")) Knob.x = 0x10000000;
+    if (Ordered("box-huge")) Settings.width = Settings.height = 0x7FFFFFFF;
+    if (Ordered("length-negative")) Settings.length = -1;
+    if (Ordered("length-long")) Settings.length = 257;
+    if (Ordered("no-settings")) Readout.text = nullptr;
+    if (Ordered("text-first")) Elements[0] = &Readout;
+    if (Ordered("text-first-wide")) Elements[0] = &Readout, Gauge.width = 0xFFFFFFFF;
+    if (Ordered("text-first-7fff")) Elements[0] = &Readout, Gauge.width = 0x7FFFFFFF;
+    if (Ordered("area-far")) Areas[1].x = 0x7FFFFF00;
+    if (Ordered("areas-many")) {
+        for (MouseArea &a : ManyAreas)
+            a = {.kind = AREA_CLICK, .x = 0, .y = 0, .width = 1, .height = 1, .routine = Press};
+        ManyAreas[0]   = Areas[0];
+        ManyAreas[255] = Areas[2];
+        ManyAreas[256] = Areas[3];
+    }
     return true;
 }
 static bool Broken = BreakRecords();

@@ -146,19 +146,15 @@ std::string DescribeCut(const FileCut &cut, size_t size) {
            std::to_string(cut.end) + " of a file of " + std::to_string(size) + " bytes";
 }
 
-// The format of this system's loader.
-#ifdef _WIN32
-static FileCut (*const ReadOwnFile)(const uint8_t *, size_t) = ReadPeFile;
-#else
-static FileCut (*const ReadOwnFile)(const uint8_t *, size_t) = ReadElfFile;
-#endif
+// Each format's reader, in the order of ModuleFormat.
+static FileCut (*const Readers[])(const uint8_t *, size_t) = {ReadElfFile, ReadPeFile};
 
 bool ModuleFileWhole(const std::string &path, std::string &why) {
     std::vector<uint8_t> bytes;
     std::string unread;
     // A device or pipe is not read to its end; the loader takes or refuses it.
     if (System->kind(path) != PATH_FILE || !ReadWholeFile(path, bytes, unread)) return true;
-    FileCut cut = ReadOwnFile(bytes.data(), bytes.size());
+    FileCut cut = Readers[System->moduleFormat](bytes.data(), bytes.size());
     if (cut.part == FILE_WHOLE || cut.part == FILE_FOREIGN) return true;
     why = DescribeCut(cut, bytes.size());
     return false;

@@ -28,9 +28,14 @@ struct ImagePart {
 // What a path names now; a link counts as what it leads to.
 enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pipe */ };
 
+// The format of a system's module files, which gauge-host reads to see that
+// a file is whole before the loader maps it.
+enum ModuleFormat { MODULE_ELF, MODULE_PE };
+
 struct SystemOperations {
     // The module file that the build places beside gauge-host.
     const char *moduleFile;
+    ModuleFormat moduleFormat;
     // How a module of the other system begins, and what to do with one.
     const char *otherMagic;
     const char *otherHint;

@@ -200,6 +200,7 @@ static bool SameFile(const std::string &path, const std::string &script) {
 
 const SystemOperations HostSystem = {
     .moduleFile        = "TALVERN_ADF_Tuner.so",
+    .moduleFormat      = MODULE_ELF,
     .otherMagic        = "MZ",
     .otherHint         = "a Windows module: load it with the Windows build, "
                          "gauge-host.exe, under Wine",

@@ -376,6 +376,7 @@ static bool SameFile(const std::string &path, const std::string &script) {
 
 const SystemOperations HostSystem = {
     .moduleFile        = "TALVERN_ADF_Tuner.gau",
+    .moduleFormat      = MODULE_PE,
     .otherMagic        = "\x7F"
                          "ELF",
     .otherHint         = "a Linux module: load it with the native build, gauge-host",

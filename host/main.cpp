@@ -39,8 +39,9 @@ static const char *const Synopsis =
 static const char *const ExitStatus =
     "\n"
     "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
-    "be read, 2 a bad option or script line or a file that cannot be written,\n"
-    "3 the module broke a host rule.\n";
+    "be read or used (a file not whole, a record outside the module or a value\n"
+    "outside the faceplate), 2 a bad option or script line or a file that cannot\n"
+    "be written, 3 the module broke a host rule.\n";
 
 struct Options {
     std::string module;

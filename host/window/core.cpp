@@ -409,6 +409,7 @@ static uint32_t MillisecondsUntil(uint64_t deadline) {
 
 int RunWindow(const WindowSettings &settings) {
     W.settings = settings;
+    W.quit = W.help = false; // a window opened again starts afresh
     if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
     Fit(settings);
     DrawWindowPanel(CurrentView(), W.panel);

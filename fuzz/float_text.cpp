@@ -21,11 +21,6 @@
 
 static FILE *Nowhere;
 
-[[noreturn]] static void Ended(int status) {
-    fprintf(stderr, "fuzz: gauge-host ended with status %d\n", status);
-    abort();
-}
-
 // What standard output gets from the script; a bad line is a finding.
 static std::string RunLines(const std::string &script) {
     char *text  = nullptr;
@@ -57,7 +52,7 @@ static std::string ExtendedText(const std::string &vars) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     Nowhere = fopen("/dev/null", "w");
     CHECK(Nowhere);
-    EndHostWith(Ended);
+    EndHostWith(HostEnded);
     return 0;
 }
 

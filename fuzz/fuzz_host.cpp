@@ -76,16 +76,11 @@ static uint64_t BitsOf(double number) {
 
 // ---- set-up
 
-[[noreturn]] static void Ended(int status) {
-    fprintf(stderr, "fuzz: gauge-host ended with status %d\n", status);
-    abort();
-}
-
 void HostStart(void) {
     FILE *nowhere = fopen("/dev/null", "w");
     CHECK(nowhere);
     RedirectOutput(nowhere, nullptr);
-    EndHostWith(Ended);
+    EndHostWith(HostEnded);
 }
 
 // The checking host follows the module's addresses within the program's

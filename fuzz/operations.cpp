@@ -54,12 +54,12 @@ static const struct {
     .areas     = {{.kind = AREA_OPEN}, {.kind = AREA_CLOSE}, {.kind = AREA_END}},
 };
 
-struct HostEnded {
+struct HostExit {
     int status;
 };
 
 [[noreturn]] static void Leave(int status) {
-    throw HostEnded{status};
+    throw HostExit{status};
 }
 
 static struct {
@@ -168,7 +168,7 @@ static void CheckFault(int status, const char *operation) {
 template <class Call> static bool Run(Expect expect, const char *operation, Call call) {
     try {
         call();
-    } catch (const HostEnded &ended) {
+    } catch (const HostExit &ended) {
         CheckFault(ended.status, operation);
         if (expect == ACCEPT) {
             fprintf(stderr, "fuzz: %s refused: %s", operation, T.errorText);
@@ -407,7 +407,7 @@ static void Begin(void) {
         HostBegin();
         HostAttach(true);
         CallInstall(0);
-    } catch (const HostEnded &) {
+    } catch (const HostExit &) {
         Broken("the checking host takes the module's own calls after a fault", __FILE__, __LINE__);
     }
     T.table       = ImportTable.host;
@@ -449,7 +449,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         while (!in.Empty())
             Step(in);
-    } catch (const HostEnded &) {
+    } catch (const HostExit &) {
         // The fault was checked where it happened.
     }
     return 0;

@@ -49,11 +49,11 @@ static struct {
     off_t recordedTo; // where the next session's lines begin
 } S;
 
+// Its message was held with the rest of standard error.
 [[noreturn]] static void Ended(int status) {
     fflush(S.errors);
-    fprintf(stderr, "fuzz: gauge-host ended with status %d: %.*s\n", status, int(S.errorSize),
-            S.errorText);
-    abort();
+    fprintf(stderr, "%.*s", int(S.errorSize), S.errorText);
+    HostEnded(status);
 }
 
 // What standard output gets from the script; a bad line is a finding.

@@ -36,7 +36,7 @@ struct Input {
 void HostStart(void);
 
 // Brings the module back to its load-time state through its own routines
-// (a quiet install, restore of the load-time digits, fetches of 0, kill),
+// (an install, restore of the load-time digits, fetches of 0, kill),
 // then leaves the host table unset, every simulator variable 0 and the
 // environment variable removed: every input starts from the same state.
 void HostBegin(void);

@@ -13,4 +13,11 @@
 
 #define CHECK(condition) ((condition) ? (void)0 : Broken(#condition, __FILE__, __LINE__))
 
+// gauge-host's end (see EndHostWith) in a target that must never reach it:
+// its message is already on standard error.
+[[noreturn]] inline void HostEnded(int status) {
+    fprintf(stderr, "fuzz: gauge-host ended with status %d\n", status);
+    abort();
+}
+
 #endif

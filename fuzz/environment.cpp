@@ -53,6 +53,11 @@ static void Chunk(const char *chunk, size_t length) {
     memcpy(previous, saved, sizeof previous);
 }
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    HostStart();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HostBegin();
     memcpy(previous, "02000", sizeof previous);

@@ -1,49 +1,30 @@
 #include "fuzz_host.h"
 
+#include <dlfcn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
+#include <vector>
 
+#include "abi/events.h"
+#include "host/io/output.h"
+#include "host/module/addresses.h"
+#include "host/module/clicks.h"
+#include "host/module/operations.h"
+#include "host/simulator/simulator.h"
+#include "host/system/system.h"
 #include "tuner/saved_standby.h"
 
 enum {
-    TEXT_ROOM    = 7, // six characters and the terminator
-    GUARD        = 16,
-    MAX_CHILDREN = 8,
-    MAX_AREAS    = 64,
-    MAX_SAVED    = 1 << 16,
+    READOUT_LENGTH = 6,
+    MAX_SAVED      = 1 << 16,
 };
-
-const uint8_t GUARD_BYTE = 0xA5;
-const char UNWRITTEN     = 'Z'; // no readout ever shows it
-
-static const int32_t VariableIds[REGISTERED_VARIABLES] = {
-    VAR_ACTIVE_FREQUENCY, VAR_KNOB_STATE,     VAR_ACTIVE_EXTENSION,
-    VAR_EXTENDED_TUNING,  VAR_DISPLAY_GATE_A, VAR_DISPLAY_GATE_B,
-};
-
-// A readout's text buffer between guard bytes.
-struct Slot {
-    uint8_t before[GUARD];
-    char text[TEXT_ROOM];
-    uint8_t after[GUARD];
-};
-
-// Every operation checks that the module reached it through the table in
-// ImportTable.
-static void CheckAttached(void);
 
 static struct {
-    HostOptions options;
-    bool quiet;                            // HostBegin: no refresh
-    uint64_t values[REGISTERED_VARIABLES]; // the simulator's
-    uint64_t stored[REGISTERED_VARIABLES]; // what the last fetch left in each record
-    PanelVariable *records[REGISTERED_VARIABLES];
-    uint32_t installValue, generateValue;
-    MouseArea *areas; // as the last install handed them over
-    Slot slots[MAX_CHILDREN];
-    uint32_t picture[4]; // the faceplate's loaded picture
-    uint64_t calls;      // varies the callbacks' arguments
-} host;
+    PanelHost *table; // the checking host's, for this gauge
+    bool withhold;
+    std::vector<std::vector<char>> kept; // each text's bytes when its buffer was taken away
+} F;
 
 static char savedEntry[sizeof STANDBY_VARIABLE "=" + MAX_SAVED];
 
@@ -94,286 +75,133 @@ static uint64_t BitsOf(double number) {
     return bits;
 }
 
-static int IndexOf(const PanelVariable *record) {
-    for (int i = 0; i < REGISTERED_VARIABLES; i++)
-        if (record->id == VariableIds[i]) return i;
-    return -1;
+// ---- set-up
+
+void HostStart(void) {
+    FILE *nowhere = fopen("/dev/null", "w");
+    CHECK(nowhere);
+    RedirectOutput(nowhere, nullptr);
+    EndHostWith(HostEnded);
 }
 
-// The module's records live as long as the module: each id is always the
-// same record.
-static int Known(PanelVariable *record) {
-    int index = IndexOf(record);
-    CHECK(index >= 0);
-    CHECK(!host.records[index] || host.records[index] == record);
-    host.records[index] = record;
-    return index;
+// The checking host follows the module's addresses within the program's
+// own image, which holds the module's records and code.
+static void UseProgramImage(void) {
+    static bool done;
+    if (done) return;
+    auto *program = static_cast<Module *>(dlopen(nullptr, RTLD_NOW));
+    ModuleImage image;
+    std::string why;
+    if (!program || !System->mapModule(program, image.parts, why))
+        Broken(why.c_str(), __FILE__, __LINE__);
+    UseModuleImage("the fuzz target", image);
+    if (!CheckModule(image, &Linkage, &ImportTable, MAX_ELEMENTS, why))
+        Broken(why.c_str(), __FILE__, __LINE__);
+    done = true;
 }
 
-// ---- Readouts and their guard bytes
-
-static void Arm(Slot &slot) {
-    memset(slot.before, GUARD_BYTE, GUARD);
-    memset(slot.text, UNWRITTEN, TEXT_ROOM);
-    memset(slot.after, GUARD_BYTE, GUARD);
+void HostAttach(bool attached) {
+    ImportTable.host = attached ? F.table : nullptr;
 }
 
-static bool Guarded(const uint8_t *bytes) {
-    for (int i = 0; i < GUARD; i++)
-        if (bytes[i] != GUARD_BYTE) return false;
-    return true;
+void HostSetValue(unsigned n, uint64_t bits) {
+    Variables[n % VARIABLE_COUNT].value = bits;
 }
+
+static void TakeBuffers(void) {
+    F.kept.clear();
+    for (const TextBuffer &t : InstalledRecords().texts) {
+        t.element->buffer = nullptr;
+        F.kept.push_back(t.bytes);
+    }
+}
+
+void HostWithholdBuffers(bool withheld) {
+    F.withhold = withheld;
+    if (withheld) TakeBuffers();
+}
+
+void HostBegin(void) {
+    UseProgramImage();
+    F.table    = ServeGauge(Gauge());
+    F.withhold = false;
+    F.kept.clear();
+    HostAttach(true);
+    for (SimVariable &v : Variables)
+        v.value = 0;
+    Sim.gateA.value = Sim.gateB.value = ONE_BITS;
+
+    // Every record fetched, the gates last: twice as 1.0, so that the
+    // readouts fetch theirs, then as 0.0.
+    SetSavedText("02000", 5);
+    CallInstall(0);
+    CallInitialize();
+    CallUpdate();
+    CallUpdate();
+    Sim.gateA.value = Sim.gateB.value = 0;
+    CallUpdate();
+    CallKill();
+
+    RemoveSavedText();
+    HostAttach(false);
+}
+
+// ---- what the module leaves, beyond gauge-host's rules
 
 static bool ReadoutCharacter(char c) {
     return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-';
 }
 
-// With a buffer, a readout writes exactly six characters and the
-// terminator; without one, nothing at all.
-static void CheckSlot(const PanelElement *element, const Slot &slot) {
-    CHECK(Guarded(slot.before));
-    CHECK(Guarded(slot.after));
-    if (element->buffer) {
-        CHECK(element->buffer == slot.text);
-        for (int i = 0; i < TEXT_ROOM - 1; i++)
-            CHECK(ReadoutCharacter(slot.text[i]));
-        CHECK(slot.text[TEXT_ROOM - 1] == '\0');
-    } else {
-        for (int i = 0; i < TEXT_ROOM; i++)
-            CHECK(slot.text[i] == UNWRITTEN);
+// A readout is six such characters and the terminator, or, while its
+// buffer is withheld, untouched.
+static void CheckReadouts(void) {
+    const Installed &r = InstalledRecords();
+    for (size_t i = 0; i < r.texts.size(); i++) {
+        const TextBuffer &t = r.texts[i];
+        if (!t.element->buffer) {
+            CHECK(i < F.kept.size() && t.bytes == F.kept[i]);
+            continue;
+        }
+        CHECK(t.element->buffer == t.bytes.data() && t.length == READOUT_LENGTH);
+        for (int c = 0; c < READOUT_LENGTH; c++)
+            CHECK(ReadoutCharacter(t.bytes[size_t(c)]));
+        CHECK(t.bytes[READOUT_LENGTH] == '\0');
     }
 }
 
-static void RunCallback(unsigned index, uint64_t argument) {
-    PanelElement *child = FaceplatePicture()->children[index];
-    if (child->textCallback) {
-        Slot &slot = host.slots[index];
-        Arm(slot);
-        double result = child->textCallback(Number(argument));
-        CHECK(BitsOf(result) == argument);
-        CheckSlot(child, slot);
-    }
-    if (child->pictureCallback) {
-        double result     = child->pictureCallback(uint32_t(argument));
-        uint64_t expected = host.stored[KNOB_STATE] == ONE_BITS ? ONE_BITS : 0;
-        CHECK(BitsOf(result) == expected); // 1.0 exactly when the knob is, else 0.0
-    }
+// The knob picture is the second exactly when the knob is 1.0.
+static void CheckKnob(void) {
+    const Installed &r = InstalledRecords();
+    if (!ImportTable.host || !r.elements) return;
+    for (size_t i = 0; i < r.tree.size(); i++)
+        if (IsPicture(r.tree[i]) && r.tree[i]->pictureCallback)
+            CHECK(r.pictures[i].choice == (Sim.knob.value == ONE_BITS));
 }
 
-static unsigned ChildCount(void) {
-    unsigned n = 0;
-    while (n < MAX_CHILDREN && FaceplatePicture()->children[n])
-        n++;
-    CHECK(n < MAX_CHILDREN);
-    return n;
-}
-
-// ---- The host's operations
-
-static void CheckElement(PanelElement *element) {
-    CheckAttached();
-    CHECK(element == FaceplatePicture());
-}
-
-static void CheckAreas(MouseArea *areas, GaugeRecord *gauge) {
-    CheckAttached();
-    CHECK(gauge == Gauge());
-    CHECK(areas && areas == host.areas);
-}
-
-static uint32_t PANEL_API HostQueryElements(PanelElement *element) {
-    CheckElement(element);
-    return host.options.query;
-}
-
-// Loads the faceplate's picture and gives each text element its buffer.
-static void PANEL_API HostInstallElements(PanelElement *element, uint32_t value) {
-    CheckElement(element);
-    CHECK(value == host.installValue);
-    element->picture = host.options.picture ? host.picture : nullptr;
-    for (unsigned i = 0; i < ChildCount(); i++) {
-        PanelElement *child = element->children[i];
-        if (child->kind != ELEMENT_TEXT) continue;
-        CHECK(child->text && child->text->length == TEXT_ROOM - 1);
-        child->buffer = host.options.buffers ? host.slots[i].text : nullptr;
-    }
-}
-
-static void PANEL_API HostInitializeElements(PanelElement *element) {
-    CheckElement(element);
-}
-
-static void PANEL_API HostUpdateElements(PanelElement *element) {
-    CheckElement(element);
-    if (host.quiet || !host.options.refresh) return;
-    for (unsigned i = 0; i < ChildCount(); i++)
-        RunCallback(i, ++host.calls * 0x9E3779B97F4A7C15u);
-}
-
-static void PANEL_API HostGenerateElements(PanelElement *element, uint32_t value) {
-    CheckElement(element);
-    CHECK(value == host.generateValue);
-}
-
-static void PANEL_API HostDrawElements(PanelElement *element) {
-    CheckElement(element);
-}
-
-// The host lets go of what it loaded for the gauge.
-static void PANEL_API HostKillElements(PanelElement *element) {
-    CheckElement(element);
-    element->picture = nullptr;
-    for (unsigned i = 0; i < ChildCount(); i++)
-        element->children[i]->buffer = nullptr;
-}
-
-static void PANEL_API HostInstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, void *picture) {
-    CHECK(areas && (!host.areas || areas == host.areas));
-    host.areas = areas;
-    CheckAreas(areas, gauge);
-    char *loaded = static_cast<char *>(FaceplatePicture()->picture);
-    CHECK(picture == (loaded ? loaded + 4 : nullptr));
-    CHECK(areas[0].kind == AREA_OPEN);
-    int n = 1;
-    while (n < MAX_AREAS && areas[n].kind == AREA_CLICK) {
-        CHECK(areas[n].routine);
-        n++;
-    }
-    CHECK(n + 1 < MAX_AREAS && areas[n].kind == AREA_CLOSE && areas[n + 1].kind == AREA_END);
-}
-
-static void PANEL_API HostAttachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
-    CheckAreas(areas, gauge);
-}
-
-static void PANEL_API HostDetachMouseAreas(MouseArea *areas, GaugeRecord *gauge) {
-    CheckAreas(areas, gauge);
-}
-
-// Applies the events that carry a value the way the simulator does, so
-// that a swap meets its own values again.
-static uint32_t PANEL_API HostSendEvent(uint32_t event, uint32_t parameter) {
-    CheckAttached();
-    uint64_t &active    = host.values[ACTIVE_FREQUENCY];
-    uint64_t &extension = host.values[ACTIVE_EXTENSION];
-    uint64_t &knob      = host.values[KNOB_STATE];
-    switch (event) {
+// One of the gauge's nine, the stepping ones and the knob's with 0.
+static bool GaugeEvent(const SentEvent &e) {
+    switch (e.event) {
     case EVENT_SET_ACTIVE_FREQUENCY:
-        active = (active & ~0xFFFFFFFFull) | parameter;
-        break;
     case EVENT_SET_ACTIVE_EXTENSION:
-        extension = (extension & ~0xFFFFFFFFull) | parameter;
-        break;
+        return true;
     case EVENT_KNOB_CLICK:
-        CHECK(parameter == 0);
-        knob = knob == ONE_BITS ? 0 : ONE_BITS;
-        break;
     case EVENT_ACTIVE_HUNDREDS_UP:
     case EVENT_ACTIVE_TENS_UP:
     case EVENT_ACTIVE_ONES_UP:
     case EVENT_ACTIVE_HUNDREDS_DOWN:
     case EVENT_ACTIVE_TENS_DOWN:
     case EVENT_ACTIVE_ONES_DOWN:
-        CHECK(parameter == 0);
-        break;
+        return e.parameter == 0;
     default:
-        Broken("an event outside the gauge's nine", __FILE__, __LINE__);
+        return false;
     }
-    return host.values[ACTIVE_FREQUENCY] & 1; // the module looks at no result
 }
 
-static uint32_t PANEL_API HostRegisterVariable(PanelVariable *record) {
-    CheckAttached();
-    Known(record);
-    return 1;
-}
-
-// Stores all eight bytes, also for a word variable: the module reads only
-// the word.
-static uint32_t PANEL_API HostFetchVariable(PanelVariable *record) {
-    CheckAttached();
-    int index = Known(record);
-    memcpy(&record->value, &host.values[index], sizeof host.values[index]);
-    host.stored[index] = host.values[index];
-    return 1;
-}
-
-static PanelHost Table = {
-    .QueryElements      = HostQueryElements,
-    .InstallElements    = HostInstallElements,
-    .InitializeElements = HostInitializeElements,
-    .UpdateElements     = HostUpdateElements,
-    .GenerateElements   = HostGenerateElements,
-    .DrawElements       = HostDrawElements,
-    .KillElements       = HostKillElements,
-    .InstallMouseAreas  = HostInstallMouseAreas,
-    .AttachMouseAreas   = HostAttachMouseAreas,
-    .DetachMouseAreas   = HostDetachMouseAreas,
-    .SendEvent          = HostSendEvent,
-    .RegisterVariable   = HostRegisterVariable,
-    .FetchVariable      = HostFetchVariable,
-};
-
-static void CheckAttached(void) {
-    CHECK(ImportTable.host == &Table);
-}
-
-// ---- Set-up
-
-void HostAttach(bool attached) {
-    ImportTable.host = attached ? &Table : nullptr;
-}
-
-void HostSetOptions(HostOptions options) {
-    host.options = options;
-}
-void HostSetValue(Variable variable, uint64_t bits) {
-    host.values[variable] = bits;
-}
-
-void HostBegin(void) {
-    CHECK(Linkage.moduleId == 0x13 && Linkage.gauges[0] && !Linkage.gauges[1]);
-    CHECK(ImportTable.tableId == 0x0F);
-    HostAttach(true);
-    host.quiet   = true;
-    host.options = {.buffers = true, .picture = true, .refresh = true, .query = 0};
-    memset(host.values, 0, sizeof host.values);
-    host.values[DISPLAY_GATE_A] = host.values[DISPLAY_GATE_B] = ONE_BITS;
-
-    // Every record fetched, the gates last, once as 1.0 so that the
-    // readouts fetch theirs, then as 0.0.
-    SetSavedText("02000", 5);
-    CallInstall(0);
-    CallInitialize();
-    CallUpdate();
-    for (unsigned i = 0; i < ChildCount(); i++)
-        RunCallback(i, 0);
-    host.values[DISPLAY_GATE_A] = host.values[DISPLAY_GATE_B] = 0;
-    CallUpdate();
-    CallKill();
-    for (int i = 0; i < REGISTERED_VARIABLES; i++)
-        CHECK(host.stored[i] == 0);
-
-    RemoveSavedText();
-    host.quiet = false;
-    host.calls = 0;
-    HostAttach(false);
-}
-
-// ---- The gauge's routines
-
-void CallQuery(void) {
-    uint32_t result = Gauge()->query();
-    CHECK(result == (ImportTable.host ? host.options.query : 0));
-}
-
-void CallInstall(uint32_t value) {
-    host.installValue = value;
-    Gauge()->install(value);
-}
-
-void CallInitialize(void) {
-    Gauge()->initialize();
+static void CheckEvents(void) {
+    const SentEvent *events;
+    int count = LastEvents(events);
+    for (int i = 0; i < count; i++)
+        CHECK(GaugeEvent(events[i]));
 }
 
 // Every save leaves at most five characters. That the restore refuses
@@ -383,13 +211,30 @@ static void CheckSaved(void) {
     CHECK(text && strlen(text) <= 5);
 }
 
+// ---- the gauge's routines
+
+void CallQuery(void) {
+    uint32_t result = Gauge()->query();
+    CHECK(result == (ImportTable.host ? F.table->QueryElements(FaceplatePicture()) : 0));
+}
+
+void CallInstall(uint32_t value) {
+    Gauge()->install(value);
+    if (F.withhold) TakeBuffers();
+}
+
+void CallInitialize(void) {
+    Gauge()->initialize();
+}
+
 void CallUpdate(void) {
     Gauge()->update();
     CheckSaved();
+    CheckReadouts();
+    CheckKnob();
 }
 
 void CallGenerate(uint32_t value) {
-    host.generateValue = value;
     Gauge()->generate(value);
 }
 
@@ -409,21 +254,44 @@ void CallModuleDeinit(void) {
     Linkage.deinit();
 }
 
-void CallMouseRoutine(unsigned index, uint32_t a, uint32_t b) {
-    if (!host.areas) return;
-    unsigned count = 0;
-    while (host.areas[1 + count].kind == AREA_CLICK)
-        count++;
-    if (count == 0) return;
-    MouseArea &area = host.areas[1 + index % count];
-    CHECK(area.routine(a, b) == 0);
+void CallClick(unsigned index, uint32_t a, uint32_t b) {
+    const MouseArea *areas = InstalledRecords().areas;
+    std::vector<const MouseArea *> clicks;
+    for (int i = 0; areas && i < MAX_AREAS && areas[i].kind != AREA_END; i++)
+        if (areas[i].kind == AREA_CLICK) clicks.push_back(&areas[i]);
+    // Anywhere about the faceplate when no area is installed.
+    int32_t x = int32_t(a % 400) - 30, y = int32_t(b % 100) - 15;
+    if (!clicks.empty()) {
+        const MouseArea &area = *clicks[index % clicks.size()];
+        x                     = area.x + int32_t(a % uint32_t(area.width > 0 ? area.width : 1));
+        y                     = area.y + int32_t(b % uint32_t(area.height > 0 ? area.height : 1));
+    }
+    Click(x, y);
+    CheckEvents();
 }
 
+// A readout hands back its argument whatever its bits; the host tries only
+// ordinary numbers.
 void CallElementCallback(unsigned index, uint64_t argument) {
-    RunCallback(index % ChildCount(), argument);
+    PanelElement *root = FaceplatePicture();
+    unsigned count     = 0;
+    while (root->children[count])
+        count++;
+    PanelElement *child = root->children[index % count];
+    if (child->textCallback) CHECK(BitsOf(child->textCallback(Number(argument))) == argument);
+    uint64_t picked =
+        child->pictureCallback ? BitsOf(child->pictureCallback(uint32_t(argument))) : 0;
+
+    // The refresh finds what the call wrote past a buffer's end; the knob
+    // picture that it chooses must be the one that the call gave.
+    F.table->UpdateElements(root);
+    const Installed &r = InstalledRecords();
+    for (size_t i = 0; r.elements && child->pictureCallback && i < r.tree.size(); i++)
+        if (r.tree[i] == child) CHECK(picked == (r.pictures[i].choice ? ONE_BITS : 0));
+    CheckReadouts();
 }
 
-// ---- The saved text
+// ---- the saved text
 
 // The entry lives here, not in the C library's store of set values, which
 // would keep every text the fuzzer ever tried.

@@ -1,7 +1,9 @@
-// Drives the gauge as a careless host would: its routines in any order and
-// any number of times, also before install and with no host table set;
-// clicks on every area; element callbacks with any argument; any bit
-// pattern in any host variable; now and then a saved text of any kind.
+// Drives the gauge as a careless host would, against gauge-host's own
+// checking host: its routines in any order and any number of times, also
+// with no host table set; clicks on every area through gauge-host's own
+// dispatch; element callbacks with any argument; any bit pattern in any
+// host variable; readouts with their buffers taken away; now and then a
+// saved text of any kind.
 //
 // Input: a list of steps, each an operation byte and its operands.
 #include "fuzz_host.h"
@@ -19,7 +21,7 @@ enum Operation {
     MODULE_INIT,
     MODULE_DEINIT,
     SET_VARIABLE,
-    SET_OPTIONS,
+    WITHHOLD_BUFFERS,
     CLICK,
     CALLBACK,
     SET_SAVED_TEXT,
@@ -63,24 +65,17 @@ static void Step(Input &in) {
         CallModuleDeinit();
         break;
     case SET_VARIABLE: {
-        Variable variable = Variable(in.Byte() % REGISTERED_VARIABLES);
+        unsigned variable = in.Byte();
         HostSetValue(variable, in.Value());
         break;
     }
-    case SET_OPTIONS: {
-        uint8_t flags = in.Byte();
-        HostSetOptions({
-            .buffers = !(flags & 1),
-            .picture = !(flags & 2),
-            .refresh = !(flags & 4),
-            .query   = in.Word(),
-        });
+    case WITHHOLD_BUFFERS:
+        HostWithholdBuffers(in.Byte() & 1);
         break;
-    }
     case CLICK: {
         unsigned area = in.Byte();
         uint32_t a    = in.Word();
-        CallMouseRoutine(area, a, in.Word());
+        CallClick(area, a, in.Word());
         break;
     }
     case CALLBACK: {
@@ -99,6 +94,11 @@ static void Step(Input &in) {
         RemoveSavedText();
         break;
     }
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    HostStart();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

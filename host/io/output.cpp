@@ -97,6 +97,9 @@ void EndHostWith(void (*end)(int status)) {
 void ExitHost(int status) {
     if (!Out.status) Out.status = status;
     FlushOutput();
-    End(Out.status ? Out.status : Out.broken ? 2 : 0);
-    exit(Out.status);
+    int ending = Out.status ? Out.status : Out.broken ? 2 : 0;
+    // An end that goes on to another run starts it with no status kept.
+    if (End != exit) Out.status = 0;
+    End(ending);
+    exit(ending);
 }

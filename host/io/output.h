@@ -23,7 +23,8 @@ void WriteErrorLine(const std::string &line);
 // cannot take it.
 [[noreturn]] void ExitHost(int status);
 // What ExitHost ends with instead of exit: a fuzz target leaves for its next
-// input (by a throw or a jump; the routine must not return).
+// input (by a throw or a jump; the routine must not return), which then
+// starts with no status kept.
 void EndHostWith(void (*end)(int status));
 
 #endif

@@ -17,6 +17,7 @@
 #include "host/pictures/view.h"
 #include "host/script/script.h"
 #include "host/simulator/simulator.h"
+#include "host/startup/startup.h"
 #include "linked_system.h"
 
 // From fuzz_host.h, whose names meet the host's here.
@@ -47,7 +48,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     FILE *nowhere = fopen("/dev/null", "w");
     RedirectOutput(nowhere, nowhere);
     UseBitmapFolder(RESOURCES);
-    LoadBitmaps();
     return 0;
 }
 
@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const char *text = reinterpret_cast<const char *>(data);
     if (size == 0 || !FewFrames(text, size)) return -1;
     HostBegin();
-    ResetVariables();
-    LoadGauge("TALVERN_ADF_Tuner");
-    StartGauge();
+    // As gauge-host starts the panel: module, bitmaps, variables, gauge.
+    StartPanel("TALVERN_ADF_Tuner");
 
     Session session;
     session.input     = fmemopen(const_cast<char *>(text), size, "rb");

@@ -41,7 +41,9 @@ static bool ParseDib(const uint8_t *dib, size_t size, size_t pixels, Bitmap &bit
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > MAX_SIDE || height > MAX_SIDE)
         return NotRead(why, "bad size");
-    if (colours == 0 || colours > 256) colours = 256;
+    // An 8-bit palette holds 256 colours at most; 0 says all of them.
+    if (colours > 256) return NotRead(why, "more than 256 colours");
+    if (colours == 0) colours = 256;
     if (headerSize > size || colours * 4 > size - headerSize)
         return NotRead(why, "palette cut short");
     const uint8_t *palette = dib + headerSize;

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "host/module/image.h"
 #include "resample.h"
+
+// A faceplate that the module check lets through, at most three times as
+// tall as wide, is at the greatest scale or width no more than this many
+// pixels a side.
+static_assert(int(MOST_FACEPLATE_SIDE) * int(MOST_SCALE) <= 8192 && 3 * MOST_WIDTH <= 8192);
 
 // Geometry is kept in integers, in quarters of a faceplate pixel, and each
 // canvas pixel is sampled at its centre: both builds draw the same pixels.

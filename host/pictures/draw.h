@@ -47,11 +47,12 @@ struct Canvas {
 
 // scale: each faceplate pixel becomes scale by scale pixels.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
-// The widths that a panel is drawn at: a tenth of the faceplate's to eight
-// times it.
+// The scales and the widths that a panel is drawn at: up to eight times
+// its size, and from a tenth of the faceplate's width to eight times it.
 enum {
+    MOST_SCALE  = 8,
     LEAST_WIDTH = GaugeBitmaps[FACEPLATE].width / 10,
-    MOST_WIDTH  = 8 * GaugeBitmaps[FACEPLATE].width,
+    MOST_WIDTH  = MOST_SCALE * GaugeBitmaps[FACEPLATE].width,
 };
 
 // The height of a panel drawn width pixels across, in proportion.

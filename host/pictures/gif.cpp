@@ -11,6 +11,7 @@
 #include "host/io/files.h"
 #include "host/io/messages.h"
 #include "host/module/gauge.h"
+#include "host/simulator/simulator.h"
 #include "view.h"
 
 // One picture of the file: the first whole, each later one the part of it
@@ -173,7 +174,7 @@ static Palette MakePalette(void) {
 // Hundredths of a second from the start to the end of frame n, rounded:
 // the pictures' times add up to the run's time.
 static uint64_t Hundredths(uint64_t frames) {
-    return (frames * 100 + 9) / 18;
+    return (frames * 100 + FRAMES_A_SECOND / 2) / FRAMES_A_SECOND;
 }
 
 static int Collect(GifFileType *gif, const GifByteType *bytes, int length) {

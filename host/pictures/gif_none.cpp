@@ -4,12 +4,9 @@
 
 #include "host/io/messages.h"
 
+// Why this build has none, as its CMake found it.
 const char *GifMissing(void) {
-#ifdef _WIN32
-    return "the Windows build writes no GIF; run the native build";
-#else
-    return "this build writes no GIF: giflib was not found when it was built";
-#endif
+    return GIF_MISSING;
 }
 
 void StartGif(int) {

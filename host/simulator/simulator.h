@@ -18,6 +18,9 @@ struct SimVariable {
 
 enum { VARIABLE_COUNT = 6 };
 
+// How many frames of a panel the simulator runs a second.
+enum { FRAMES_A_SECOND = 18 };
+
 // In the order that `vars` prints them.
 extern SimVariable Variables[VARIABLE_COUNT];
 

@@ -37,14 +37,21 @@ static void Write(const std::string &line) {
     if (!System->write(R.file, whole.data(), whole.size())) Broken(errno);
 }
 
-static void WriteFrames(void) {
-    if (R.frames == 0) return;
+// The frames counted since the last line, as the lines that run them: a
+// frame count takes at most a 32-bit word.
+static std::string TakeFrames(void) {
+    std::string lines;
     uint64_t frames = R.frames;
     R.frames        = 0;
-    // A frame count takes at most a 32-bit word.
     for (; frames > UINT32_MAX; frames -= UINT32_MAX)
-        Write("frame " + std::to_string(UINT32_MAX));
-    Write("frame " + std::to_string(frames));
+        lines += "frame " + std::to_string(UINT32_MAX) + "\n";
+    if (frames) lines += "frame " + std::to_string(frames) + "\n";
+    return lines;
+}
+
+static void WriteFrames(void) {
+    std::string lines = TakeFrames();
+    if (!lines.empty() && !System->write(R.file, lines.data(), lines.size())) Broken(errno);
 }
 
 static void CountFrame(void) {
@@ -57,11 +64,11 @@ static void CountFrame(void) {
 static void AtExit(void) {
     FILE *file = R.file;
     if (!file) return;
-    R.file           = nullptr;
-    errno            = 0;
-    std::string line = "frame " + std::to_string(R.frames) + "\n";
-    bool written     = R.frames == 0 || System->write(file, line.data(), line.size());
-    int error        = errno;
+    R.file            = nullptr;
+    errno             = 0;
+    std::string lines = TakeFrames();
+    bool written      = lines.empty() || System->write(file, lines.data(), lines.size());
+    int error         = errno;
     if (fclose(file) != 0 && written) written = false, error = errno;
     if (!written)
         PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(),
@@ -134,16 +141,19 @@ void RecordLine(const std::string &line) {
     Write(line);
 }
 
-// The window sets only 0.0 and 1.0; any other value keeps its bits, which
-// a replay must give back whatever the printing of floats.
+// A word as `vars` shows it. A float is one of the two that the window
+// sets, written as a user would write them, or else its exact bits.
 void RecordSet(const SimVariable &variable) {
-    char value[32];
+    std::string value;
     if (variable.kind == WORD)
-        snprintf(value, sizeof value, "0x%" PRIX32, uint32_t(variable.value));
+        value = ValueText(variable);
     else if (variable.value == 0 || variable.value == ONE_BITS)
-        snprintf(value, sizeof value, "%s", variable.value ? "1.0" : "0.0");
-    else
-        snprintf(value, sizeof value, "bits:0x%016" PRIX64, variable.value);
+        value = variable.value ? "1.0" : "0.0";
+    else {
+        char bits[32];
+        snprintf(bits, sizeof bits, "bits:0x%016" PRIX64, variable.value);
+        value = bits;
+    }
     RecordLine(std::string("set ") + variable.name + " " + value);
 }
 

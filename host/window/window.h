@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "host/simulator/simulator.h"
+
 struct WindowSettings {
     int scale = 1;
-    int width = 0;    // 0: at the scale
-    int rate  = 18;   // host frames a second
-    std::string png;  // where the save key writes; empty: gauge-host.png
-    std::string name; // the module's, for the title
+    int width = 0;               // 0: at the scale
+    int rate  = FRAMES_A_SECOND; // host frames a second
+    std::string png;             // where the save key writes; empty: gauge-host.png
+    std::string name;            // the module's, for the title
 };
 
 // Null when this build has the window; else why it has none.

@@ -38,8 +38,9 @@ static struct {
     uint64_t now, hz;
     int usableWidth, usableHeight;
     bool opened;
-    int width, height; // as opened
-    bool over;         // the mouse over the window, at x, y
+    int width, height;          // as opened
+    const WindowEvents *events; // the core's, as opened
+    bool over;                  // the mouse over the window, at x, y
     int x, y;
     bool ended;        // the window was told to end: it must not wait again
     std::string state; // show and vars as it ended
@@ -90,11 +91,12 @@ static void Usable(int &width, int &height) {
     height = S.usableHeight;
 }
 
-static void Open(const char *title, int width, int height) {
-    CHECK(!S.opened && title && width > 0 && height > 0);
+static void Open(const WindowOpening &window) {
+    CHECK(!S.opened && window.title && window.width > 0 && window.height > 0 && window.events);
     S.opened = true;
-    S.width  = width;
-    S.height = height;
+    S.width  = window.width;
+    S.height = window.height;
+    S.events = window.events;
 }
 
 static void Retitle(const char *title) {
@@ -145,7 +147,7 @@ static void End(void) {
 static void Wait(uint32_t milliseconds) {
     CHECK(!S.ended);
     if (S.in.Empty()) {
-        WindowClosed();
+        S.events->closed();
         End();
         return;
     }
@@ -159,29 +161,29 @@ static void Wait(uint32_t milliseconds) {
         break;
     case KEY: {
         int key = keys[S.in.Byte() % (sizeof keys / sizeof *keys)];
-        WindowKey(key);
+        S.events->key(key);
         if (key == 'q' || key == KEY_ESCAPE) End();
         break;
     }
     case CLICK: {
         int x, y;
         TakePixel(x, y);
-        WindowClick(x, y);
+        S.events->click(x, y);
         break;
     }
     case MOUSE:
         TakePixel(S.x, S.y);
         S.over = S.x >= 0 && S.y >= 0 && S.x < S.width && S.y < S.height;
-        if (S.over) WindowMouse(S.x, S.y);
+        if (S.over) S.events->mouse(S.x, S.y);
         break;
     case LEAVE:
         S.over = false;
         break;
     case EXPOSE:
-        WindowExposed();
+        S.events->exposed();
         break;
     case CLOSE:
-        WindowClosed();
+        S.events->closed();
         End();
         break;
     }

@@ -23,7 +23,7 @@
 #include "host/module/gauge.h"
 #include "host/pictures/view.h"
 #include "host/script/script.h"
-#include "host/simulator/simulator.h"
+#include "host/startup/startup.h"
 #include "host/window/core.h"
 #include "host/window/record.h"
 #include "host/window/window.h"
@@ -205,11 +205,10 @@ const WindowOperations WindowSystem = {
 
 // ---- the session and its replay
 
+// As gauge-host starts the panel: module, bitmaps, variables, gauge.
 static void StartHost(void) {
     HostBegin();
-    ResetVariables();
-    LoadGauge("TALVERN_ADF_Tuner");
-    StartGauge();
+    StartPanel("TALVERN_ADF_Tuner");
 }
 
 static off_t RecordingSize(void) {
@@ -254,8 +253,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     S.errors  = open_memstream(&S.errorText, &S.errorSize);
     CHECK(S.nowhere && S.errors);
     RedirectOutput(S.nowhere, S.errors);
-    UseBitmapFolder(RESOURCES);
-    LoadBitmaps();
+    UseBitmapFolder(RESOURCES); // where each start reads the bitmaps
 
     S.recording = memfd_create("recording", 0);
     CHECK(S.recording >= 0);

@@ -23,7 +23,7 @@
 #include "host/module/gauge.h"
 #include "host/pictures/view.h"
 #include "host/script/script.h"
-#include "host/simulator/simulator.h"
+#include "host/startup/startup.h"
 #include "host/window/core.h"
 #include "host/window/record.h"
 #include "host/window/window.h"
@@ -38,8 +38,9 @@ static struct {
     uint64_t now, hz;
     int usableWidth, usableHeight;
     bool opened;
-    int width, height; // as opened
-    bool over;         // the mouse over the window, at x, y
+    int width, height;          // as opened
+    const WindowEvents *events; // the core's, as opened
+    bool over;                  // the mouse over the window, at x, y
     int x, y;
     bool ended;        // the window was told to end: it must not wait again
     std::string state; // show and vars as it ended
@@ -90,11 +91,12 @@ static void Usable(int &width, int &height) {
     height = S.usableHeight;
 }
 
-static void Open(const char *title, int width, int height) {
-    CHECK(!S.opened && title && width > 0 && height > 0);
+static void Open(const WindowOpening &window) {
+    CHECK(!S.opened && window.title && window.width > 0 && window.height > 0 && window.events);
     S.opened = true;
-    S.width  = width;
-    S.height = height;
+    S.width  = window.width;
+    S.height = window.height;
+    S.events = window.events;
 }
 
 static void Retitle(const char *title) {
@@ -145,7 +147,7 @@ static void End(void) {
 static void Wait(uint32_t milliseconds) {
     CHECK(!S.ended);
     if (S.in.Empty()) {
-        WindowClosed();
+        S.events->closed();
         End();
         return;
     }
@@ -159,29 +161,29 @@ static void Wait(uint32_t milliseconds) {
         break;
     case KEY: {
         int key = keys[S.in.Byte() % (sizeof keys / sizeof *keys)];
-        WindowKey(key);
+        S.events->key(key);
         if (key == 'q' || key == KEY_ESCAPE) End();
         break;
     }
     case CLICK: {
         int x, y;
         TakePixel(x, y);
-        WindowClick(x, y);
+        S.events->click(x, y);
         break;
     }
     case MOUSE:
         TakePixel(S.x, S.y);
         S.over = S.x >= 0 && S.y >= 0 && S.x < S.width && S.y < S.height;
-        if (S.over) WindowMouse(S.x, S.y);
+        if (S.over) S.events->mouse(S.x, S.y);
         break;
     case LEAVE:
         S.over = false;
         break;
     case EXPOSE:
-        WindowExposed();
+        S.events->exposed();
         break;
     case CLOSE:
-        WindowClosed();
+        S.events->closed();
         End();
         break;
     }
@@ -203,11 +205,10 @@ const WindowOperations WindowSystem = {
 
 // ---- the session and its replay
 
+// As gauge-host starts the panel: module, bitmaps, variables, gauge.
 static void StartHost(void) {
     HostBegin();
-    ResetVariables();
-    LoadGauge("TALVERN_ADF_Tuner");
-    StartGauge();
+    StartPanel("TALVERN_ADF_Tuner");
 }
 
 static off_t RecordingSize(void) {
@@ -252,8 +253,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     S.errors  = open_memstream(&S.errorText, &S.errorSize);
     CHECK(S.nowhere && S.errors);
     RedirectOutput(S.nowhere, S.errors);
-    UseBitmapFolder(RESOURCES);
-    LoadBitmaps();
+    UseBitmapFolder(RESOURCES); // where each start reads the bitmaps
 
     S.recording = memfd_create("recording", 0);
     CHECK(S.recording >= 0);

@@ -16,7 +16,6 @@ static const char *const UpArrow[16] = {
 };
 enum { ARROW_TIP_X = 7, ARROW_LENGTH = 14 };
 
-// The up arrow, or the same turned upside down.
 ArrowPicture Arrow(bool down) {
     ArrowPicture a = {};
     for (int y = 0; y < 16; y++) {

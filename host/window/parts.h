@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string>
 
+#include "core.h"
 #include "host/pictures/draw.h"
 #include "host/pictures/font.h"
 #include "host/pictures/view.h"
@@ -60,6 +61,10 @@ struct Key {
 extern const Key Keys[];
 
 void StartInput(void);
+// What the layer tells: a key, a left click at a window pixel, the close.
+void WindowKey(int key);
+void WindowClick(int x, int y);
+void WindowClosed(void);
 bool HelpShown(void);
 bool QuitAsked(void);
 // The exit status that what was done leaves: 2 after a save that failed.
@@ -68,6 +73,10 @@ int InputStatus(void);
 // ---- cursor.cpp: the cursor that the area under it asks for
 
 void StartCursor(void);
+// The up arrow, or the same turned upside down.
+ArrowPicture Arrow(bool down);
+// The mouse moved to a window pixel.
+void WindowMouse(int x, int y);
 
 // ---- status.cpp: the status rows, under the panel or in the title
 
@@ -86,5 +95,7 @@ void DrawHelp(Canvas &screen);
 void StartScreen(const std::string &title);
 // Draws and shows the window when what it shows has changed.
 void ShowScreen(void);
+// The next ShowScreen shows the window in full.
+void WindowExposed(void);
 
 #endif

@@ -37,6 +37,15 @@ static uint32_t MillisecondsUntil(uint64_t deadline) {
     return deadline > now ? uint32_t(((deadline - now) * 1000 + hz - 1) / hz) : 0;
 }
 
+// What the layer tells, each to the part that it concerns.
+static const WindowEvents Events = {
+    .key     = WindowKey,
+    .click   = WindowClick,
+    .mouse   = WindowMouse,
+    .exposed = WindowExposed,
+    .closed  = WindowClosed,
+};
+
 int RunWindow(const WindowSettings &settings) {
     if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
     StartInput();
@@ -45,7 +54,14 @@ int RunWindow(const WindowSettings &settings) {
     StatusRows rows;
     MakeStatusRows(rows);
     std::string title = WindowTitle(rows);
-    WindowSystem.open(title.c_str(), Layout().width, Layout().height);
+    WindowSystem.open({
+        .title  = title.c_str(),
+        .width  = Layout().width,
+        .height = Layout().height,
+        .up     = Arrow(false),
+        .down   = Arrow(true),
+        .events = &Events,
+    });
     StartCursor();
     StartScreen(title);
 

@@ -9,26 +9,26 @@
 #include "parts.h"
 
 static struct {
-    Canvas screen;
+    Canvas picture;
     bool exposed;      // the window must be shown anew, whatever it shows
     PanelView view;    // what its panel was drawn from
     std::string shown; // what it shows besides: the help, the status rows
     std::string title;
-} S;
+} Screen;
 
 void StartScreen(const std::string &title) {
-    S.title   = title;
-    S.exposed = true;
+    Screen.title   = title;
+    Screen.exposed = true;
 }
 
 void WindowExposed(void) {
-    S.exposed = true;
+    Screen.exposed = true;
 }
 
 static void Compose(const PanelView &view, const StatusRows &rows) {
     const WindowLayout &L       = Layout();
     const Canvas &panel         = DrawKeptPanel(view);
-    Canvas &screen              = S.screen;
+    Canvas &screen              = Screen.picture;
     screen.width                = L.width;
     screen.height               = L.height;
     const uint8_t background[4] = {uint8_t(WINDOW_BACKGROUND >> 16),
@@ -52,17 +52,17 @@ void ShowScreen(void) {
     StatusRows rows;
     MakeStatusRows(rows);
     std::string title = WindowTitle(rows);
-    if (title != S.title) WindowSystem.retitle(title.c_str());
-    S.title           = title;
+    if (title != Screen.title) WindowSystem.retitle(title.c_str());
+    Screen.title      = title;
     PanelView view    = CurrentView();
     std::string shown = HelpShown() ? "help" : "";
     if (!Layout().statusInTitle)
         for (const std::string &row : rows)
             shown += '\n' + row;
-    if (view == S.view && shown == S.shown && !S.exposed) return;
-    S.view    = std::move(view);
-    S.shown   = shown;
-    S.exposed = false;
-    Compose(S.view, rows);
-    WindowSystem.show(S.screen);
+    if (view == Screen.view && shown == Screen.shown && !Screen.exposed) return;
+    Screen.view    = std::move(view);
+    Screen.shown   = shown;
+    Screen.exposed = false;
+    Compose(Screen.view, rows);
+    WindowSystem.show(Screen.picture);
 }

@@ -9,9 +9,10 @@
 #include "host/io/messages.h"
 
 static struct {
-    SDL_Window *window;
+    SDL_Window *handle;
     SDL_Cursor *cursors[POINTERS];
-} S;
+    const WindowEvents *events; // the core's, told what the window sees
+} Window;
 
 // SDL's video drivers, tried in turn, print their own complaints (a
 // missing XDG_RUNTIME_DIR, for one): what fails is told by the message of
@@ -58,29 +59,28 @@ static void Usable(int &width, int &height) {
     height = r.h;
 }
 
-// SDL has no up and down arrows among its system cursors.
-static SDL_Cursor *ArrowCursor(bool down) {
-    ArrowPicture a = Arrow(down);
+static SDL_Cursor *ArrowCursor(const ArrowPicture &a) {
     return SDL_CreateCursor(a.dark, a.mask, 16, 16, a.hotX, a.hotY);
 }
 
-static void Open(const char *title, int width, int height) {
-    S.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                                height, SDL_WINDOW_SHOWN);
-    if (!S.window) Fail(2, "--window: cannot open a window: %s", SDL_GetError());
-    S.cursors[POINTER_ARROW] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-    S.cursors[POINTER_UP]    = ArrowCursor(false);
-    S.cursors[POINTER_DOWN]  = ArrowCursor(true);
-    S.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-    if (S.cursors[POINTER_ARROW]) SDL_SetCursor(S.cursors[POINTER_ARROW]);
+static void Open(const WindowOpening &window) {
+    Window.events = window.events;
+    Window.handle = SDL_CreateWindow(window.title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     window.width, window.height, SDL_WINDOW_SHOWN);
+    if (!Window.handle) Fail(2, "--window: cannot open a window: %s", SDL_GetError());
+    Window.cursors[POINTER_ARROW] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    Window.cursors[POINTER_UP]    = ArrowCursor(window.up);
+    Window.cursors[POINTER_DOWN]  = ArrowCursor(window.down);
+    Window.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (Window.cursors[POINTER_ARROW]) SDL_SetCursor(Window.cursors[POINTER_ARROW]);
 }
 
 static void Retitle(const char *title) {
-    SDL_SetWindowTitle(S.window, title);
+    SDL_SetWindowTitle(Window.handle, title);
 }
 
 static void Show(const Canvas &picture) {
-    SDL_Surface *target = SDL_GetWindowSurface(S.window);
+    SDL_Surface *target = SDL_GetWindowSurface(Window.handle);
     if (!target) Fail(2, "--window: the window has no surface: %s", SDL_GetError());
     SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t *>(picture.rgba.data()), picture.width, picture.height, 32,
@@ -89,15 +89,15 @@ static void Show(const Canvas &picture) {
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);
-    SDL_UpdateWindowSurface(S.window);
+    SDL_UpdateWindowSurface(Window.handle);
 }
 
 static void Point(Pointer pointer) {
-    if (S.cursors[pointer]) SDL_SetCursor(S.cursors[pointer]);
+    if (Window.cursors[pointer]) SDL_SetCursor(Window.cursors[pointer]);
 }
 
 static bool Mouse(int &x, int &y) {
-    if (SDL_GetMouseFocus() != S.window) return false;
+    if (SDL_GetMouseFocus() != Window.handle) return false;
     SDL_GetMouseState(&x, &y);
     return true;
 }
@@ -113,27 +113,27 @@ static uint64_t TicksPerSecond(void) {
 static void Key(const SDL_KeyboardEvent &key) {
     if (key.repeat) return;
     SDL_Keycode sym = key.keysym.sym;
-    if (sym >= 'a' && sym <= 'z') WindowKey(int(sym));
-    if (sym == SDLK_ESCAPE) WindowKey(KEY_ESCAPE);
-    if (sym == SDLK_F1) WindowKey(KEY_F1);
+    if (sym >= 'a' && sym <= 'z') Window.events->key(int(sym));
+    if (sym == SDLK_ESCAPE) Window.events->key(KEY_ESCAPE);
+    if (sym == SDLK_F1) Window.events->key(KEY_F1);
 }
 
 static void Handle(const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT:
-        WindowClosed();
+        Window.events->closed();
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            WindowClosed();
+            Window.events->closed();
             break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-            WindowExposed();
+            Window.events->exposed();
             break;
         default:
             break;
@@ -143,10 +143,10 @@ static void Handle(const SDL_Event &e) {
         Key(e.key);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) WindowClick(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) Window.events->click(e.button.x, e.button.y);
         break;
     case SDL_MOUSEMOTION:
-        WindowMouse(e.motion.x, e.motion.y);
+        Window.events->mouse(e.motion.x, e.motion.y);
         break;
     default:
         break;
@@ -168,7 +168,7 @@ static void Wait(uint32_t milliseconds) {
 // a second connection to the display, and one that arrived after the
 // window was gone would end the program with an X error.
 static void Close(void) {
-    SDL_HideWindow(S.window);
+    SDL_HideWindow(Window.handle);
 }
 
 const WindowOperations WindowSystem = {

@@ -15,25 +15,26 @@ static const char ClassName[] = "gauge-host panel";
 static const DWORD Style      = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 static struct {
-    HWND window;
+    HWND handle;
     HCURSOR cursors[POINTERS];
     Pointer pointer;
-    BITMAPINFO format;         // of the picture: 32 bits a pixel, top row first
-    std::vector<uint8_t> bgra; // the picture, in the byte order that GDI takes
-} S;
+    const WindowEvents *events; // the core's, told what the window sees
+    BITMAPINFO format;          // of the picture: 32 bits a pixel, top row first
+    std::vector<uint8_t> bgra;  // the picture, in the byte order that GDI takes
+} Window;
 
 static void Paint(HDC dc) {
-    if (S.bgra.empty()) return;
-    const BITMAPINFOHEADER &h = S.format.bmiHeader;
+    if (Window.bgra.empty()) return;
+    const BITMAPINFOHEADER &h = Window.format.bmiHeader;
     SetDIBitsToDevice(dc, 0, 0, DWORD(h.biWidth), DWORD(-h.biHeight), 0, 0, 0, UINT(-h.biHeight),
-                      S.bgra.data(), &S.format, DIB_RGB_COLORS);
+                      Window.bgra.data(), &Window.format, DIB_RGB_COLORS);
 }
 
 static void Key(WPARAM key, LPARAM flags) {
     if (flags & (1 << 30)) return; // held down: a repeat
-    if (key >= 'A' && key <= 'Z') WindowKey(int(key - 'A' + 'a'));
-    if (key == VK_ESCAPE) WindowKey(KEY_ESCAPE);
-    if (key == VK_F1) WindowKey(KEY_F1);
+    if (key >= 'A' && key <= 'Z') Window.events->key(int(key - 'A' + 'a'));
+    if (key == VK_ESCAPE) Window.events->key(KEY_ESCAPE);
+    if (key == VK_F1) Window.events->key(KEY_F1);
 }
 
 static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -49,17 +50,17 @@ static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
         Key(w, l);
         return 0;
     case WM_LBUTTONDOWN:
-        WindowClick(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        Window.events->click(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return 0;
     case WM_MOUSEMOVE:
-        WindowMouse(GET_X_LPARAM(l), GET_Y_LPARAM(l));
+        Window.events->mouse(GET_X_LPARAM(l), GET_Y_LPARAM(l));
         return 0;
     case WM_SETCURSOR:
         if (LOWORD(l) != HTCLIENT) break;
-        SetCursor(S.cursors[S.pointer]);
+        SetCursor(Window.cursors[Window.pointer]);
         return TRUE;
     case WM_CLOSE: // the core ends the session, and the program the window
-        WindowClosed();
+        Window.events->closed();
         return 0;
     default:
         break;
@@ -69,8 +70,7 @@ static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 // A 32 by 32 cursor, the arrow in its top left corner. Windows masks: AND
 // keeps the screen where set, XOR then sets white.
-static HCURSOR ArrowCursor(bool down) {
-    ArrowPicture a = Arrow(down);
+static HCURSOR ArrowCursor(const ArrowPicture &a) {
     uint8_t keep[128], white[128];
     memset(keep, 0xFF, sizeof keep);
     memset(white, 0, sizeof white);
@@ -98,10 +98,10 @@ static const char *Missing(void) {
     c.hbrBackground = CreateSolidBrush(
         RGB(WINDOW_BACKGROUND >> 16, (WINDOW_BACKGROUND >> 8) & 0xFF, WINDOW_BACKGROUND & 0xFF));
     if (RegisterClassA(&c))
-        S.window =
+        Window.handle =
             CreateWindowExA(0, ClassName, "gauge-host", Style, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, c.hInstance, nullptr);
-    if (!S.window)
+    if (!Window.handle)
         missing = "no display to show a window on (the system refuses to create one: error " +
                   std::to_string(GetLastError()) + ")";
     return missing.empty() ? nullptr : missing.c_str();
@@ -119,69 +119,71 @@ static void Usable(int &width, int &height) {
 
 // Placed where Windows would place it, moved only as far as it takes to
 // lie wholly in the work area.
-static void Open(const char *title, int width, int height) {
-    RECT outer = {0, 0, width, height}, work, now;
+static void Open(const WindowOpening &window) {
+    Window.events = window.events;
+    RECT outer    = {0, 0, window.width, window.height}, work, now;
     AdjustWindowRectEx(&outer, Style, FALSE, 0);
     int across = int(outer.right - outer.left), down = int(outer.bottom - outer.top);
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    GetWindowRect(S.window, &now);
+    GetWindowRect(Window.handle, &now);
     int x = int(now.left), y = int(now.top);
     if (x + across > work.right) x = int(work.right) - across;
     if (y + down > work.bottom) y = int(work.bottom) - down;
     if (x < work.left) x = int(work.left);
     if (y < work.top) y = int(work.top);
-    S.cursors[POINTER_ARROW] = LoadCursorA(nullptr, IDC_ARROW);
-    S.cursors[POINTER_UP]    = ArrowCursor(false);
-    S.cursors[POINTER_DOWN]  = ArrowCursor(true);
-    S.cursors[POINTER_HAND]  = LoadCursorA(nullptr, IDC_HAND);
-    for (HCURSOR &cursor : S.cursors)
-        if (!cursor) cursor = S.cursors[POINTER_ARROW];
-    S.pointer = POINTER_ARROW;
-    SetWindowTextA(S.window, title);
-    SetWindowPos(S.window, nullptr, x, y, across, down, SWP_NOZORDER);
-    ShowWindow(S.window, SW_SHOWNORMAL);
-    SetForegroundWindow(S.window);
+    Window.cursors[POINTER_ARROW] = LoadCursorA(nullptr, IDC_ARROW);
+    Window.cursors[POINTER_UP]    = ArrowCursor(window.up);
+    Window.cursors[POINTER_DOWN]  = ArrowCursor(window.down);
+    Window.cursors[POINTER_HAND]  = LoadCursorA(nullptr, IDC_HAND);
+    for (HCURSOR &cursor : Window.cursors)
+        if (!cursor) cursor = Window.cursors[POINTER_ARROW];
+    Window.pointer = POINTER_ARROW;
+    SetWindowTextA(Window.handle, window.title);
+    SetWindowPos(Window.handle, nullptr, x, y, across, down, SWP_NOZORDER);
+    ShowWindow(Window.handle, SW_SHOWNORMAL);
+    SetForegroundWindow(Window.handle);
 }
 
 static void Retitle(const char *title) {
-    SetWindowTextA(S.window, title);
+    SetWindowTextA(Window.handle, title);
 }
 
 static void Show(const Canvas &picture) {
-    BITMAPINFOHEADER &h = S.format.bmiHeader;
+    BITMAPINFOHEADER &h = Window.format.bmiHeader;
     h.biSize            = sizeof h;
     h.biWidth           = picture.width;
     h.biHeight          = -picture.height;
     h.biPlanes          = 1;
     h.biBitCount        = 32;
     h.biCompression     = BI_RGB;
-    S.bgra.resize(picture.rgba.size());
+    Window.bgra.resize(picture.rgba.size());
     for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
-        S.bgra[i]     = picture.rgba[i + 2];
-        S.bgra[i + 1] = picture.rgba[i + 1];
-        S.bgra[i + 2] = picture.rgba[i];
-        S.bgra[i + 3] = 0;
+        Window.bgra[i]     = picture.rgba[i + 2];
+        Window.bgra[i + 1] = picture.rgba[i + 1];
+        Window.bgra[i + 2] = picture.rgba[i];
+        Window.bgra[i + 3] = 0;
     }
-    HDC dc = GetDC(S.window);
+    HDC dc = GetDC(Window.handle);
     if (dc) {
         Paint(dc);
-        ReleaseDC(S.window, dc);
+        ReleaseDC(Window.handle, dc);
     }
 }
 
 // Set now when the mouse is over the window, and whenever Windows asks.
 static void Point(Pointer pointer) {
-    S.pointer = pointer;
+    Window.pointer = pointer;
     POINT at;
-    if (GetCursorPos(&at) && WindowFromPoint(at) == S.window) SetCursor(S.cursors[pointer]);
+    if (GetCursorPos(&at) && WindowFromPoint(at) == Window.handle)
+        SetCursor(Window.cursors[pointer]);
 }
 
 static bool Mouse(int &x, int &y) {
     POINT at;
     RECT inside;
-    if (!GetCursorPos(&at) || WindowFromPoint(at) != S.window) return false;
-    ScreenToClient(S.window, &at);
-    GetClientRect(S.window, &inside);
+    if (!GetCursorPos(&at) || WindowFromPoint(at) != Window.handle) return false;
+    ScreenToClient(Window.handle, &at);
+    GetClientRect(Window.handle, &inside);
     if (!PtInRect(&inside, at)) return false;
     x = int(at.x), y = int(at.y);
     return true;
@@ -213,8 +215,8 @@ static void Wait(uint32_t milliseconds) {
 }
 
 static void Close(void) {
-    DestroyWindow(S.window);
-    S.window = nullptr;
+    DestroyWindow(Window.handle);
+    Window.handle = nullptr;
 }
 
 const WindowOperations WindowSystem = {

@@ -77,6 +77,7 @@ struct Display {
     int passed; // frames of the step at next
     uint64_t now;
     int width, height; // as opened
+    const WindowEvents *events;
     std::string title;
     Canvas shown;
     std::vector<Looked> looks;
@@ -97,10 +98,11 @@ void Usable(int &width, int &height) {
     width  = D.usableWidth;
     height = D.usableHeight;
 }
-void Open(const char *title, int width, int height) {
-    D.title  = title;
-    D.width  = width;
-    D.height = height;
+void Open(const WindowOpening &window) {
+    D.title  = window.title;
+    D.width  = window.width;
+    D.height = window.height;
+    D.events = window.events;
 }
 void Retitle(const char *title) {
     D.title = title;
@@ -122,7 +124,7 @@ uint64_t TicksPerSecond(void) {
 }
 void Wait(uint32_t) {
     if (D.next == D.steps.size()) {
-        WindowClosed();
+        D.events->closed();
         return;
     }
     const Step &s = D.steps[D.next];
@@ -134,10 +136,10 @@ void Wait(uint32_t) {
     D.next++;
     switch (s.kind) {
     case Step::KEY:
-        WindowKey(s.a);
+        D.events->key(s.a);
         break;
     case Step::CLICK:
-        WindowClick(s.a, s.b);
+        D.events->click(s.a, s.b);
         break;
     case Step::LOOK:
         D.looks.push_back({Hash(D.shown), D.title, D.shown});

@@ -18,28 +18,13 @@
 #include "host/io/output.h"
 #include "host/script/script.h"
 #include "host/simulator/simulator.h"
+#include "run_lines.h"
 
 static FILE *Nowhere;
 
 // What standard output gets from the script; a bad line is a finding.
 static std::string RunLines(const std::string &script) {
-    char *text  = nullptr;
-    size_t size = 0;
-    FILE *out   = open_memstream(&text, &size);
-    CHECK(out);
-    RedirectOutput(out, nullptr);
-    Session session;
-    session.input = fmemopen(const_cast<char *>(script.data()), script.size(), "rb");
-    session.name  = "float";
-    CHECK(session.input);
-    RunScript(session);
-    fclose(session.input);
-    FlushOutput();
-    RedirectOutput(Nowhere, nullptr);
-    fclose(out);
-    std::string printed(text, size);
-    free(text);
-    return printed;
+    return RunLines(script, "float", Nowhere, nullptr);
 }
 
 static std::string ExtendedText(const std::string &vars) {

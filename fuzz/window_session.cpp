@@ -28,6 +28,7 @@
 #include "host/window/record.h"
 #include "host/window/window.h"
 #include "linked_system.h"
+#include "run_lines.h"
 
 // Resampling to a width takes most of a session's time: one session in
 // eight is drawn at a width, up to the faceplate's own.
@@ -60,24 +61,7 @@ static struct {
 
 // What standard output gets from the script; a bad line is a finding.
 static std::string RunLines(const std::string &script, FILE *after) {
-    FlushOutput();
-    char *text  = nullptr;
-    size_t size = 0;
-    FILE *out   = open_memstream(&text, &size);
-    CHECK(out);
-    RedirectOutput(out, S.errors);
-    Session session;
-    session.input = fmemopen(const_cast<char *>(script.data()), script.size(), "rb");
-    session.name  = "replay";
-    CHECK(session.input);
-    RunScript(session);
-    fclose(session.input);
-    FlushOutput();
-    RedirectOutput(after, S.errors);
-    fclose(out);
-    std::string printed(text, size);
-    free(text);
-    return printed;
+    return RunLines(script, "replay", after, S.errors);
 }
 
 // ---- the window's layer

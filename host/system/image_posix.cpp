@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <dlfcn.h>
-#include <link.h>
 
 namespace {
 struct Search {
     uintptr_t dynamic; // the object's dynamic section, which names it
     std::vector<ImagePart> *parts;
-    bool found;
+    std::string *why;
+    bool found, read;
 };
 } // namespace
 
@@ -32,6 +32,44 @@ static void TakeAway(std::vector<ImagePart> &parts, uintptr_t begin, uintptr_t e
     parts = split;
 }
 
+bool ReadElfSegments(uintptr_t base, const ElfW(Phdr) * headers, size_t count,
+                     std::vector<ImagePart> &parts, std::string &why) {
+    std::vector<NumberedPart> loaded;
+    for (size_t i = 0; i < count; i++) {
+        const ElfW(Phdr) &h = headers[i];
+        if ((h.p_type != PT_LOAD && h.p_type != PT_GNU_RELRO) || h.p_memsz == 0) continue;
+        // Each range has an end that an address can hold.
+        if (h.p_vaddr > UINTPTR_MAX - base || h.p_memsz > UINTPTR_MAX - (base + h.p_vaddr)) {
+            why = "program header " + std::to_string(i + 1) +
+                  " runs past the end of the address space";
+            return false;
+        }
+        if (h.p_type != PT_LOAD) continue;
+        unsigned access = (h.p_flags & PF_R ? unsigned(READABLE) : 0) |
+                          (h.p_flags & PF_W ? unsigned(WRITABLE) : 0) |
+                          (h.p_flags & PF_X ? unsigned(EXECUTABLE) : 0);
+        uintptr_t begin = base + h.p_vaddr;
+        loaded.push_back({{begin, begin + h.p_memsz, access}, unsigned(i + 1)});
+    }
+    if (loaded.empty()) {
+        why = "the loader lists no segments of it";
+        return false;
+    }
+    unsigned first, second;
+    if (!OrderParts(loaded, parts, first, second)) {
+        why = "the segments of program headers " + std::to_string(first) + " and " +
+              std::to_string(second) + " overlap";
+        return false;
+    }
+    for (size_t i = 0; i < count; i++) {
+        const ElfW(Phdr) &h = headers[i];
+        uintptr_t begin     = base + h.p_vaddr;
+        if (h.p_type == PT_GNU_RELRO && h.p_memsz)
+            TakeAway(parts, begin, begin + h.p_memsz, WRITABLE);
+    }
+    return true;
+}
+
 static int Visit(struct dl_phdr_info *info, size_t, void *data) {
     auto *search = static_cast<Search *>(data);
     bool named   = false;
@@ -40,24 +78,9 @@ static int Visit(struct dl_phdr_info *info, size_t, void *data) {
         if (h.p_type == PT_DYNAMIC && info->dlpi_addr + h.p_vaddr == search->dynamic) named = true;
     }
     if (!named) return 0;
-    std::vector<ImagePart> &parts = *search->parts;
-    for (int i = 0; i < info->dlpi_phnum; i++) {
-        const ElfW(Phdr) &h = info->dlpi_phdr[i];
-        if (h.p_type != PT_LOAD || h.p_memsz == 0) continue;
-        unsigned access = (h.p_flags & PF_R ? unsigned(READABLE) : 0) |
-                          (h.p_flags & PF_W ? unsigned(WRITABLE) : 0) |
-                          (h.p_flags & PF_X ? unsigned(EXECUTABLE) : 0);
-        uintptr_t begin = info->dlpi_addr + h.p_vaddr;
-        parts.push_back({begin, begin + h.p_memsz, access});
-    }
-    std::sort(parts.begin(), parts.end(),
-              [](const ImagePart &a, const ImagePart &b) { return a.begin < b.begin; });
-    for (int i = 0; i < info->dlpi_phnum; i++) {
-        const ElfW(Phdr) &h = info->dlpi_phdr[i];
-        uintptr_t begin     = info->dlpi_addr + h.p_vaddr;
-        if (h.p_type == PT_GNU_RELRO) TakeAway(parts, begin, begin + h.p_memsz, WRITABLE);
-    }
     search->found = true;
+    search->read  = ReadElfSegments(info->dlpi_addr, info->dlpi_phdr, info->dlpi_phnum,
+                                    *search->parts, *search->why);
     return 1;
 }
 
@@ -69,12 +92,12 @@ bool ReadElfMap(Module *module, std::vector<ImagePart> &parts, std::string &why)
         return false;
     }
     parts.clear();
-    Search search = {
-        .dynamic = reinterpret_cast<uintptr_t>(map->l_ld), .parts = &parts, .found = false};
+    Search search = {.dynamic = reinterpret_cast<uintptr_t>(map->l_ld),
+                     .parts   = &parts,
+                     .why     = &why,
+                     .found   = false,
+                     .read    = false};
     dl_iterate_phdr(Visit, &search);
-    if (!search.found || parts.empty()) {
-        why = "the loader lists no segments of it";
-        return false;
-    }
-    return true;
+    if (!search.found) why = "the loader lists no segments of it";
+    return search.found && search.read;
 }

@@ -14,6 +14,12 @@ static bool FailWith(std::string &why, int error) {
     return false;
 }
 
+// The same, after the step that failed.
+static bool FailedTo(const char *step, std::string &why, int error) {
+    why = std::string(step) + ": " + Reason(error);
+    return false;
+}
+
 // A file taken in place of path must be one that could be written there.
 static bool MayReplace(const std::string &path, PathKind kind, std::string &why) {
     if (kind == PATH_FOLDER) return FailWith(why, EISDIR);
@@ -86,7 +92,7 @@ bool FileBegins(const std::string &path, const char *magic, size_t size) {
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &why) {
     errno      = 0;
     FILE *file = System->open(path, "rb");
-    if (!file) return FailWith(why, errno);
+    if (!file) return FailedTo("cannot open", why, errno);
     bytes.clear();
     uint8_t chunk[4096];
     size_t n;
@@ -99,5 +105,5 @@ bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::st
         error = ENOMEM;
     }
     fclose(file);
-    return error == 0 || FailWith(why, error);
+    return error == 0 || FailedTo("cannot read", why, error);
 }

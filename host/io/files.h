@@ -24,7 +24,8 @@ bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std
 // True when the file can be read and begins with the size bytes of magic.
 bool FileBegins(const std::string &path, const char *magic, size_t size);
 
-// All the bytes of a file; false with the system's reason in why.
+// All the bytes of a file; false with the step that failed and the system's
+// reason in why ("cannot open: ...", "cannot read: ...").
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &why);
 
 #endif

@@ -1,10 +1,6 @@
 #include "bitmap.h"
 
-#include <errno.h>
-#include <stdio.h>
-#include <string.h>
-
-#include "host/system/system.h"
+#include "host/io/files.h"
 
 enum : uint32_t {
     FILE_HEADER = 14,
@@ -84,16 +80,6 @@ bool ReadBmp(const std::vector<uint8_t> &bytes, Bitmap &bitmap, std::string &why
 }
 
 bool ReadBmpFile(const std::string &path, Bitmap &bitmap, std::string &why) {
-    FILE *file = System->open(path, "rb");
-    if (!file) return NotRead(why, std::string("cannot open: ") + Reason(errno));
     std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool failed = ferror(file);
-    int error   = errno;
-    fclose(file);
-    if (failed) return NotRead(why, std::string("cannot read: ") + Reason(error));
-    return ReadBmp(bytes, bitmap, why);
+    return ReadWholeFile(path, bytes, why) && ReadBmp(bytes, bitmap, why);
 }

@@ -28,34 +28,6 @@ static struct {
 
 static char savedEntry[sizeof STANDBY_VARIABLE "=" + MAX_SAVED];
 
-uint32_t Input::Word() {
-    uint32_t word = 0;
-    for (int i = 0; i < 4; i++)
-        word |= uint32_t(Byte()) << (8 * i);
-    return word;
-}
-
-uint64_t Input::Bits() {
-    return Word() | uint64_t(Word()) << 32;
-}
-
-uint64_t Input::Value() {
-    static const uint64_t telling[] = {
-        0,                   // 0.0
-        ONE_BITS,            // 1.0
-        0x8000000000000000u, // -0.0
-        0x7FF8000000000000u, // not a number
-        0x4000000000000000u, // 2.0
-        ONE_BITS + 1,        // next above 1.0
-        ONE_BITS - 1,        // next below 1.0
-        0xBFF0000000000000u, // -1.0
-        0x7FF0000000000000u, // infinity
-        0x0000000000000001u, // smallest denormal
-    };
-    uint8_t pick = Byte();
-    return pick < sizeof telling / sizeof *telling ? telling[pick] : Bits();
-}
-
 static GaugeRecord *Gauge(void) {
     return Linkage.gauges[0];
 }

@@ -13,23 +13,12 @@
 
 #include "abi/linkage.h"
 #include "check.h"
+#include "input.h"
 
 extern "C" {
 extern LinkageRecord Linkage;
 extern ImportRecord ImportTable;
 }
-
-// The fuzzer's bytes, taken from the front; an exhausted input reads as 0.
-struct Input {
-    const uint8_t *at;
-    const uint8_t *end;
-
-    bool Empty() const { return at == end; }
-    uint8_t Byte() { return at < end ? *at++ : 0; }
-    uint32_t Word();
-    uint64_t Bits();
-    uint64_t Value(); // a float's bit pattern: one of a few telling values, or any
-};
 
 // Once, before the first input: standard output goes nowhere, and gauge-host's
 // end (a fault, a failure) is a finding.

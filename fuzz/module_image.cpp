@@ -20,6 +20,7 @@
 
 #include "check.h"
 #include "host/module/image.h"
+#include "input.h"
 
 enum { MAX_PARTS = 4, MAX_PART = 2048, LEAD = 64, MAX_ELEMENTS = 64 };
 
@@ -30,16 +31,7 @@ struct Layout {
     int count;
 };
 
-static struct { const uint8_t *at, *end; } In;
-
-static uint8_t Byte(void) {
-    return In.at < In.end ? *In.at++ : 0;
-}
-
-static unsigned Short(void) {
-    unsigned low = Byte();
-    return low | unsigned(Byte()) << 8;
-}
+static Input In;
 
 // The layout's own answer, apart from the reader's: [at, at + size) inside
 // one part that allows every use in access.
@@ -127,18 +119,18 @@ static void FollowAreas(const ModuleImage &image, const Layout &layout, const Mo
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     In.at     = data;
     In.end    = data + size;
-    int count = 1 + Byte() % MAX_PARTS;
+    int count = 1 + In.Byte() % MAX_PARTS;
     unsigned access[MAX_PARTS];
     size_t sizes[MAX_PARTS], total = 0;
     for (int i = 0; i < count; i++) {
-        access[i] = Byte() % 8;
-        sizes[i]  = Short() % MAX_PART;
+        access[i] = In.Byte() % 8;
+        sizes[i]  = In.Short() % MAX_PART;
         total += sizes[i];
     }
     if (total == 0) return 0;
     size_t offsets[3];
     for (size_t &offset : offsets)
-        offset = Short() % total;
+        offset = In.Short() % total;
 
     // The image, with poisoned room around it where relocated words may point.
     size_t length = LEAD + 3 * total;

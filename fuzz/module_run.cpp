@@ -22,26 +22,16 @@
 #include "host/module/operations.h"
 #include "host/pictures/view.h"
 #include "host/simulator/simulator.h"
+#include "input.h"
 
 enum { ELEMENTS = 70, AREAS = 300, MOST_SIDE = 8192 };
 
-static struct { const uint8_t *at, *end; } In;
-
-static uint8_t Byte(void) {
-    return In.at < In.end ? *In.at++ : 0;
-}
-
-static uint32_t Word(void) {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; i++)
-        w |= uint32_t(Byte()) << (8 * i);
-    return w;
-}
+static Input In;
 
 // Mostly a place or size near the faceplate's, now and then any number.
 static int32_t Number(void) {
-    uint8_t b = Byte();
-    return b < 240 ? int32_t(b * 2) - 40 : int32_t(Word());
+    uint8_t b = In.Byte();
+    return b < 240 ? int32_t(b * 2) - 40 : int32_t(In.Word());
 }
 
 // The module's records, all in one part of the image.
@@ -77,9 +67,9 @@ static PanelElement *Root(void) {
 
 // A value of the records changed as a module might, between frames.
 static void Change(void) {
-    if (!(Byte() & 1)) return;
-    uint8_t what    = Byte();
-    int k           = Byte() % G.count;
+    if (!(In.Byte() & 1)) return;
+    uint8_t what    = In.Byte();
+    int k           = In.Byte() % G.count;
     int32_t to      = Number();
     PanelElement &e = R.elements[k];
     switch (what % 7) {
@@ -108,7 +98,7 @@ static void Change(void) {
 }
 
 static double PANEL_API KnobCallback(uint32_t) {
-    return Byte() & 1 ? 1.0 : 0.0;
+    return In.Byte() & 1 ? 1.0 : 0.0;
 }
 
 // Digits into the buffer of the text element that the host refreshes now:
@@ -120,10 +110,10 @@ static double PANEL_API ReadoutCallback(double value) {
     if (G.nextText == G.count) return value;
     int k      = G.nextText++;
     char *text = R.elements[k].buffer;
-    int length = Byte() % 8;
+    int length = In.Byte() % 8;
     length     = length < G.installed[k] ? length : G.installed[k];
     for (int i = 0; i < length; i++)
-        text[i] = "0123456789.- "[Byte() % 13];
+        text[i] = "0123456789.- "[In.Byte() % 13];
     text[length] = '\0';
     return value;
 }
@@ -207,7 +197,7 @@ static void Build(void) {
                        .generate   = Generate,
                        .draw       = Draw,
                        .kill       = Kill,
-                       .width      = Byte() & 1 ? Word() : 340};
+                       .width      = In.Byte() & 1 ? In.Word() : 340};
     R.linkage       = {.moduleId = 0x13, .gauges = {&R.gauge, nullptr}};
     R.imports       = {.tableId = 0x0F};
     R.list[0]       = Root();
@@ -217,11 +207,11 @@ static void Build(void) {
 
     static const int32_t kinds[]   = {ELEMENT_STATIC_PICTURE, ELEMENT_ICON, ELEMENT_TEXT, 7};
     static const int32_t bitmaps[] = {4096, 8192, 8195, 4097};
-    G.count                        = 1 + Byte() % ELEMENTS;
+    G.count                        = 1 + In.Byte() % ELEMENTS;
     for (int k = 0; k < G.count; k++) {
         PanelElement &e = R.elements[k];
         TextSettings &t = R.texts[k];
-        uint8_t b       = Byte();
+        uint8_t b       = In.Byte();
         e               = {.kind     = kinds[b % 4],
                            .bitmap   = bitmaps[b / 4 % 4],
                            .x        = Number(),
@@ -233,15 +223,15 @@ static void Build(void) {
         if (e.kind == ELEMENT_TEXT && !(b & 128)) e.text = &t;
         t = {.width            = Number(),
              .height           = Number(),
-             .textColour       = Word(),
-             .backgroundColour = Word(),
-             .length           = Byte() % 16 - 2,
+             .textColour       = In.Word(),
+             .backgroundColour = In.Word(),
+             .length           = In.Byte() % 16 - 2,
              .highlights       = b & 16 ? R.highlights : nullptr};
         if (k > 0) R.children[k - 1] = &e;
     }
     if (G.count > 1) Root()->children = R.children;
 
-    uint8_t a  = Byte();
+    uint8_t a  = In.Byte();
     G.areas    = a & 1;
     int clicks = a == 255 ? AREAS - 3 : a / 2 % 20;
     R.areas[0] = {.kind = AREA_OPEN, .cursor = CURSOR_NONE};
@@ -278,8 +268,8 @@ static void Drawn(int scale, int width) {
 // widest, 2720, is the drawing test's).
 static void Act(void) {
     static const int widths[] = {LEAST_WIDTH, 170, 341};
-    for (int n = Byte() % 24; n > 0; n--) {
-        uint8_t b = Byte();
+    for (int n = In.Byte() % 24; n > 0; n--) {
+        uint8_t b = In.Byte();
         bool most = b >= 248;
         switch (b % 8) {
         case 0:

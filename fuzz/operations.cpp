@@ -101,11 +101,6 @@ static void *Real(unsigned n) {
     return n < count ? records[n] : variables[n - count];
 }
 
-static unsigned Short(Input &in) {
-    unsigned low = in.Byte();
-    return low | unsigned(in.Byte()) << 8;
-}
-
 static Record TakeRecord(Input &in) {
     Place place = Place(in.Byte() % PLACES);
     switch (place) {
@@ -114,7 +109,7 @@ static Record TakeRecord(Input &in) {
     case REAL:
         return {place, Real(in.Byte())};
     case ARENA:
-        return {place, Arena + Short(in) % ARENA_BYTES};
+        return {place, Arena + in.Short() % ARENA_BYTES};
     case READ_ONLY: {
         unsigned n = in.Byte() % (VARIABLE_COUNT + 1);
         const void *at =
@@ -122,7 +117,7 @@ static Record TakeRecord(Input &in) {
         return {place, const_cast<void *>(at)};
     }
     case POISONED:
-        return {place, T.poisoned + Short(in) % POISONED_BYTES};
+        return {place, T.poisoned + in.Short() % POISONED_BYTES};
     case CODE:
         return {place, reinterpret_cast<uint8_t *>(&StandbyHundredsUp) + in.Byte()};
     case PICTURE:
@@ -296,7 +291,7 @@ static void VariableOperation(Input &in, bool fetch) {
 // ---- records built in the arena
 
 static void WriteArena(Input &in) {
-    size_t at = Short(in) % ARENA_BYTES, length = in.Byte();
+    size_t at = in.Short() % ARENA_BYTES, length = in.Byte();
     length = std::min({length, size_t(ARENA_BYTES) - at, size_t(in.end - in.at)});
     memcpy(Arena + at, in.at, length);
     in.at += length;
@@ -306,7 +301,7 @@ static void WriteArena(Input &in) {
 static void BuildVariable(Input &in) {
     static const int32_t ids[] = {VAR_ACTIVE_FREQUENCY, VAR_KNOB_STATE,     VAR_ACTIVE_EXTENSION,
                                   VAR_EXTENDED_TUNING,  VAR_DISPLAY_GATE_A, VAR_DISPLAY_GATE_B};
-    size_t at                  = Short(in) % ARENA_BYTES;
+    size_t at                  = in.Short() % ARENA_BYTES;
     uint8_t pick               = in.Byte();
     int32_t id                 = pick < 6 ? ids[pick] : int32_t(in.Word());
     memcpy(Arena + at, &id, sizeof id); // the rest as the arena holds it
@@ -316,9 +311,9 @@ static void BuildVariable(Input &in) {
 // address, and closes and ends, each part but the clicks left out by a
 // flag.
 static void BuildAreas(Input &in) {
-    size_t at = Short(in) % ARENA_BYTES;
+    size_t at = in.Short() % ARENA_BYTES;
     at -= at % alignof(MouseArea);
-    unsigned count = Short(in) % MOST_CLICKS;
+    unsigned count = in.Short() % MOST_CLICKS;
     uint8_t flags  = in.Byte();
     std::vector<MouseArea> list;
     if (!(flags & 1)) list.push_back({.kind = AREA_OPEN});

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/io/files.h"
+#include "host/system/pe_headers.h"
 #include "host/system/system.h"
 
 // A little-endian field of n bytes.
@@ -82,41 +83,27 @@ FileCut ReadElfFile(const uint8_t *bytes, size_t size) {
     return Whole();
 }
 
-enum {
-    DOS_HEADER       = 64,
-    DOS_LFANEW       = 60,
-    PE_HEADER_SIZE   = 24, // "PE\0\0" and the file header
-    PE_SECTIONS      = 6,  // NumberOfSections
-    PE_OPTIONAL_SIZE = 20, // SizeOfOptionalHeader
-    OPTIONAL_HEADERS = 60, // SizeOfHeaders, in both the 32- and 64-bit form
-    SECTION_ENTRY    = 40,
-    SECTION_RAW_SIZE = 16,
-    SECTION_RAW      = 20, // PointerToRawData
-};
-
 FileCut ReadPeFile(const uint8_t *bytes, size_t size) {
     FileCut cut;
     if (size < 2 || memcmp(bytes, "MZ", 2) != 0) return Foreign();
-    if (!Inside(PE_DOS_HEADER, 0, 0, DOS_HEADER, size, cut)) return cut;
-    uint64_t pe = Field(bytes, DOS_LFANEW, 4);
+    if (!Inside(PE_DOS_HEADER, 0, 0, sizeof(DosHeader), size, cut)) return cut;
+    uint64_t pe = RecordAt<DosHeader>(bytes, 0).pe;
     if (pe + 4 <= size && memcmp(bytes + pe, "PE\0\0", 4) != 0) return Foreign();
-    if (!Inside(PE_HEADER, 0, pe, PE_HEADER_SIZE, size, cut)) return cut;
-    uint64_t optional = pe + PE_HEADER_SIZE;
-    uint64_t length   = Field(bytes, pe + PE_OPTIONAL_SIZE, 2);
-    if (!Inside(PE_OPTIONAL_HEADER, 0, optional, length, size, cut)) return cut;
-    if (length < OPTIONAL_HEADERS + 4) return Foreign();
-    uint64_t magic = Field(bytes, optional, 2); // PE32 or PE32+
-    if (magic != 0x10B && magic != 0x20B) return Foreign();
-    uint64_t table = optional + length;
-    unsigned count = unsigned(Field(bytes, pe + PE_SECTIONS, 2));
-    if (!Inside(PE_SECTION_TABLE, 0, table, uint64_t(count) * SECTION_ENTRY, size, cut)) return cut;
-    if (!Inside(PE_HEADERS, 0, 0, Field(bytes, optional + OPTIONAL_HEADERS, 4), size, cut))
+    if (!Inside(PE_HEADER, 0, pe, sizeof(PeHeader), size, cut)) return cut;
+    PeHeader h        = RecordAt<PeHeader>(bytes, pe);
+    uint64_t optional = pe + sizeof h;
+    if (!Inside(PE_OPTIONAL_HEADER, 0, optional, h.optionalSize, size, cut)) return cut;
+    if (h.optionalSize < sizeof(OptionalHeader)) return Foreign();
+    OptionalHeader o = RecordAt<OptionalHeader>(bytes, optional);
+    if (o.magic != 0x10B && o.magic != 0x20B) return Foreign(); // PE32 or PE32+
+    uint64_t table = optional + h.optionalSize;
+    if (!Inside(PE_SECTION_TABLE, 0, table, uint64_t(h.sections) * sizeof(SectionHeader), size,
+                cut))
         return cut;
-    for (unsigned i = 0; i < count; i++) {
-        size_t entry = size_t(table) + i * SECTION_ENTRY;
-        uint64_t raw = Field(bytes, entry + SECTION_RAW_SIZE, 4);
-        if (raw && !Inside(PE_SECTION, i + 1, Field(bytes, entry + SECTION_RAW, 4), raw, size, cut))
-            return cut;
+    if (!Inside(PE_HEADERS, 0, 0, o.headers, size, cut)) return cut;
+    for (unsigned i = 0; i < h.sections; i++) {
+        SectionHeader s = RecordAt<SectionHeader>(bytes, table + i * sizeof s);
+        if (s.rawSize && !Inside(PE_SECTION, i + 1, s.raw, s.rawSize, size, cut)) return cut;
     }
     return Whole();
 }

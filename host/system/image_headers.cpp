@@ -13,36 +13,7 @@
 #include <algorithm>
 #include <string.h>
 
-// The records as the format lays them out, little-endian, with the fields
-// read here.
-#pragma pack(push, 1)
-struct DosHeader {
-    char magic[2];
-    uint8_t unused[58];
-    uint32_t pe; // e_lfanew
-};
-struct PeHeader {
-    char signature[4];
-    uint16_t machine, sections;
-    uint32_t time, symbols, symbolCount;
-    uint16_t optionalSize, characteristics;
-};
-struct OptionalHeader { // what the 32- and 64-bit forms share
-    uint16_t magic;
-    uint8_t unused[54];
-    uint32_t image, headers; // SizeOfImage, SizeOfHeaders
-};
-struct SectionHeader {
-    char name[8];
-    uint32_t virtualSize, virtualAddress, rawSize, raw;
-    uint8_t unused[12];
-    uint32_t characteristics;
-};
-#pragma pack(pop)
-static_assert(sizeof(DosHeader) == 64 && sizeof(PeHeader) == 24 && sizeof(OptionalHeader) == 64 &&
-              sizeof(SectionHeader) == 40);
-
-enum : uint32_t { SCN_EXECUTE = 0x20000000, SCN_READ = 0x40000000, SCN_WRITE = 0x80000000 };
+#include "pe_headers.h"
 
 bool OrderParts(std::vector<NumberedPart> &numbered, std::vector<ImagePart> &parts, unsigned &first,
                 unsigned &second) {
@@ -70,12 +41,6 @@ static bool Fits(const char *record, uint64_t end, size_t length, std::string &w
     return false;
 }
 
-template <typename T> static T At(const uint8_t *base, uint64_t offset) {
-    T record;
-    memcpy(&record, base + offset, sizeof record);
-    return record;
-}
-
 static bool NoImage(std::string &why) {
     why = "no image headers at the module's handle";
     return false;
@@ -84,11 +49,11 @@ static bool NoImage(std::string &why) {
 bool ReadPeHeaders(const uint8_t *base, size_t length, std::vector<ImagePart> &parts,
                    std::string &why) {
     if (!Fits("its DOS header", sizeof(DosHeader), length, why)) return false;
-    DosHeader dos = At<DosHeader>(base, 0);
+    DosHeader dos = RecordAt<DosHeader>(base, 0);
     if (memcmp(dos.magic, "MZ", 2) != 0) return NoImage(why);
     uint64_t pe = dos.pe;
     if (!Fits("its PE header", pe + sizeof(PeHeader), length, why)) return false;
-    PeHeader h = At<PeHeader>(base, pe);
+    PeHeader h = RecordAt<PeHeader>(base, pe);
     if (memcmp(h.signature, "PE\0\0", 4) != 0) return NoImage(why);
     uint64_t optional = pe + sizeof h;
     if (!Fits("its optional header", optional + h.optionalSize, length, why)) return false;
@@ -97,7 +62,7 @@ bool ReadPeHeaders(const uint8_t *base, size_t length, std::vector<ImagePart> &p
               " bytes is too short to hold its sizes";
         return false;
     }
-    OptionalHeader o = At<OptionalHeader>(base, optional);
+    OptionalHeader o = RecordAt<OptionalHeader>(base, optional);
     uint64_t table   = optional + h.optionalSize;
     uint64_t end     = table + uint64_t(h.sections) * sizeof(SectionHeader);
     if (!Fits("its section table", end, length, why)) return false;
@@ -118,7 +83,7 @@ bool ReadPeHeaders(const uint8_t *base, size_t length, std::vector<ImagePart> &p
     }
     std::vector<NumberedPart> numbered = {{{start, start + o.headers, READABLE}, 0}};
     for (unsigned i = 0; i < h.sections; i++) {
-        SectionHeader s = At<SectionHeader>(base, table + i * sizeof s);
+        SectionHeader s = RecordAt<SectionHeader>(base, table + i * sizeof s);
         uint64_t size   = s.virtualSize ? s.virtualSize : s.rawSize;
         if (size == 0 || s.virtualAddress >= o.image) continue;
         uint32_t c      = s.characteristics;

@@ -156,23 +156,11 @@ static std::string HelpText(const Option &option) {
     return text;
 }
 
-// As the commands' help: the name and argument in a column, the help after
-// it, continued under itself.
-enum { USAGE_WIDTH = 17 };
-
+// As the commands' help: the name and argument in a column, the help after.
 static std::string OptionHelp(const Option &option) {
     std::string usage =
         option.argument ? std::string(option.name) + " " + option.argument : option.name;
-    if (usage.size() < USAGE_WIDTH)
-        usage.resize(USAGE_WIDTH, ' ');
-    else
-        usage += "\n" + std::string(2 + USAGE_WIDTH, ' ');
-    std::string out = "  " + usage;
-    for (char c : HelpText(option)) {
-        out += c;
-        if (c == '\n') out.append(2 + USAGE_WIDTH, ' ');
-    }
-    return out + "\n";
+    return HelpRow(usage, HelpText(option));
 }
 
 static void PrintHelp(void) {

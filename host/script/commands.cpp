@@ -273,24 +273,27 @@ static std::string Usage(const Command &c) {
     return *c.arguments ? std::string(c.name) + " " + c.arguments : c.name;
 }
 
-// Each help after the commands it tells of, below them when they take more
-// room than the column, and continued under itself.
-std::string ScriptHelp(void) {
+std::string HelpRow(std::string usage, const std::string &help) {
     const std::string column(2 + USAGE_WIDTH, ' ');
+    if (usage.size() < USAGE_WIDTH)
+        usage.resize(USAGE_WIDTH, ' ');
+    else
+        usage += "\n" + column;
+    std::string out = "  " + usage;
+    for (char c : help)
+        out += c == '\n' ? "\n" + column : std::string(1, c);
+    return out + "\n";
+}
+
+// Each help after the commands it tells of.
+std::string ScriptHelp(void) {
     std::string out = "commands, one a line; # starts a comment:\n";
     for (size_t i = 0; i < COMMAND_COUNT;) {
         const char *help = Commands[i].help;
         std::string usage;
         for (; i < COMMAND_COUNT && !strcmp(Commands[i].help, help); i++)
             usage += (usage.empty() ? "" : ", ") + Usage(Commands[i]);
-        if (usage.size() < USAGE_WIDTH)
-            usage.resize(USAGE_WIDTH, ' ');
-        else
-            usage += "\n" + column;
-        out += "  " + usage;
-        for (const char *c = help; *c; c++)
-            out += *c == '\n' ? "\n" + column : std::string(1, *c);
-        out += "\n";
+        out += HelpRow(usage, help);
     }
     return out + VariableHelp();
 }

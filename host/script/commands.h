@@ -47,5 +47,8 @@ extern const size_t COMMAND_COUNT;
 
 // The commands and the variables with their ids, as `help` lists them.
 std::string ScriptHelp(void);
+// One row of `help` and of --help: the usage in a column, the help after
+// it (below it, where the usage takes more room), continued under itself.
+std::string HelpRow(std::string usage, const std::string &help);
 
 #endif

@@ -50,9 +50,7 @@ void CheckOutput(const char *option, const std::string &path) {
         Fail(2, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
 }
 
-// The bytes into an open file, which is closed; a full disk may show only
-// when it is.
-static bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {
+bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {
     errno        = 0;
     bool written = System->write(file, bytes, size);
     int error    = errno;

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ void CheckOutput(const char *option, const std::string &path);
 // once all of them are in, so that a failed write leaves path as it was
 // and nothing beside it. False with the system's reason in why.
 bool WriteWholeFile(const std::string &path, const void *bytes, size_t size, std::string &why);
+
+// The bytes into an open file, which is then closed (a full disk may show
+// only when it is); false with the system's reason in why.
+bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why);
 
 // True when the file can be read and begins with the size bytes of magic.
 bool FileBegins(const std::string &path, const char *magic, size_t size);

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "abi/variables.h"
+#include "host/io/files.h"
 #include "host/io/messages.h"
 #include "host/module/gauge.h"
 #include "host/system/system.h"
@@ -27,7 +28,7 @@ static void Broken(int why) {
     FILE *file = R.file;
     R.file     = nullptr;
     if (file) fclose(file);
-    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why ? why : EIO));
+    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why));
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
@@ -65,14 +66,9 @@ static void AtExit(void) {
     FILE *file = R.file;
     if (!file) return;
     R.file            = nullptr;
-    errno             = 0;
-    std::string lines = TakeFrames();
-    bool written      = lines.empty() || System->write(file, lines.data(), lines.size());
-    int error         = errno;
-    if (fclose(file) != 0 && written) written = false, error = errno;
-    if (!written)
-        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(),
-                   Reason(error ? error : EIO));
+    std::string lines = TakeFrames(), why;
+    if (!WriteAndClose(file, lines.data(), lines.size(), why))
+        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), why.c_str());
 }
 
 // A word of the command line as a shell reads it back; bytes outside

@@ -71,7 +71,7 @@ static int64_t FirstPixel(int64_t x, int64_t n, int64_t d) {
 }
 
 // [first, last) cut to [0, size).
-static void Cut(int64_t &first, int64_t &last, int64_t size) {
+static void Clip(int64_t &first, int64_t &last, int64_t size) {
     first = std::max<int64_t>(first, 0);
     last  = std::min<int64_t>(last, size);
 }
@@ -79,8 +79,8 @@ static void Cut(int64_t &first, int64_t &last, int64_t size) {
 static void FillBox(Canvas &canvas, const Ratio &r, int x, int y, int w, int h, uint32_t colour) {
     int64_t left = FirstPixel(x, r.nx, r.dx), right = FirstPixel(int64_t(x) + w, r.nx, r.dx);
     int64_t top = FirstPixel(y, r.ny, r.dy), bottom = FirstPixel(int64_t(y) + h, r.ny, r.dy);
-    Cut(left, right, canvas.width);
-    Cut(top, bottom, canvas.height);
+    Clip(left, right, canvas.width);
+    Clip(top, bottom, canvas.height);
     for (int64_t py = top; py < bottom; py++)
         for (int64_t px = left; px < right; px++)
             PutColour(canvas, int(px), int(py), colour);
@@ -102,8 +102,8 @@ static void FillPolygon(Canvas &canvas, const Ratio &r, const Point *points, int
     int64_t kx = 2 * r.nx, ky = 2 * r.ny;
     int64_t firstY = top * r.ny / (Q * r.dy) - 1, lastY = bottom * r.ny / (Q * r.dy) + 2;
     int64_t firstX = left * r.nx / (Q * r.dx) - 1, lastX = right * r.nx / (Q * r.dx) + 2;
-    Cut(firstY, lastY, canvas.height);
-    Cut(firstX, lastX, canvas.width);
+    Clip(firstY, lastY, canvas.height);
+    Clip(firstX, lastX, canvas.width);
     for (int64_t py = firstY; py < lastY; py++)
         for (int64_t px = firstX; px < lastX; px++) {
             int64_t sx = Q * (2 * px + 1) * r.dx, sy = Q * (2 * py + 1) * r.dy;

@@ -95,7 +95,7 @@ static const Bitmap &LoadBitmap(int32_t number) {
 
 // The bitmap that a picture element shows, after the picture that its
 // last callback chose.
-static const Bitmap &Shown(const PanelElement *e, int choice) {
+static const Bitmap &ShownBitmap(const PanelElement *e, int choice) {
     return LoadBitmap(e->kind == ELEMENT_ICON && choice ? GaugeBitmaps[KNOB_PULLED].number
                                                         : e->bitmap);
 }
@@ -104,7 +104,7 @@ static const Bitmap &Shown(const PanelElement *e, int choice) {
 // checked against it.
 static Faceplate Measured(const std::vector<PanelElement *> &tree, int choice) {
     const PanelElement *first = tree.empty() ? nullptr : tree[0];
-    const Bitmap *picture     = first && IsPicture(first) ? &Shown(first, choice) : nullptr;
+    const Bitmap *picture     = first && IsPicture(first) ? &ShownBitmap(first, choice) : nullptr;
     Faceplate faceplate;
     std::string problem;
     if (!FaceplateOf(LoadedGauge(), first, picture ? picture->width : 0,
@@ -135,7 +135,7 @@ PanelView CurrentView(void) {
         layer.y = e->y;
         if (IsPicture(e)) {
             layer.kind            = PanelLayer::PICTURE;
-            layer.bitmap          = &Shown(e, installed.pictures[i].choice);
+            layer.bitmap          = &ShownBitmap(e, installed.pictures[i].choice);
             layer.blackSeeThrough = e->kind == ELEMENT_ICON;
         } else if (e->kind == ELEMENT_TEXT) {
             layer.kind             = PanelLayer::READOUT;

@@ -36,7 +36,7 @@ static const char *const Synopsis =
     "\n";
 
 // After the commands and the variables, which a script's `help` lists too.
-static const char *const ExitStatus =
+static const char *const ExitStatusHelp =
     "\n"
     "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
     "be read or used (a file not whole, a record outside the module or a value\n"
@@ -167,13 +167,13 @@ static void PrintHelp(void) {
     std::string help = Synopsis;
     for (const Option &option : OptionTable)
         help += OptionHelp(option);
-    WriteOutput(help + "\n" + ScriptHelp() + ExitStatus);
-    ExitHost(0);
+    WriteOutput(help + "\n" + ScriptHelp() + ExitStatusHelp);
+    ExitHost(EXIT_DONE);
 }
 
 static void PrintVersion(void) {
     WriteOutput(std::string("gauge-host ") + GAUGE_HOST_VERSION + "\n");
-    ExitHost(0);
+    ExitHost(EXIT_DONE);
 }
 
 static const Option *FindOption(const std::string &name) {
@@ -197,9 +197,10 @@ static int IntegerOption(const std::string &name, const std::string &value, int 
     int64_t number;
     NumberResult r    = ParseDecimal(value, low, high, number);
     std::string shown = Shown(value);
-    if (r == NOT_A_NUMBER) Fail(2, "%s: %s is not a decimal number", name.c_str(), shown.c_str());
+    if (r == NOT_A_NUMBER)
+        Fail(EXIT_BAD_USE, "%s: %s is not a decimal number", name.c_str(), shown.c_str());
     if (r == DOES_NOT_FIT)
-        Fail(2, "%s: %s is not from %d to %d", name.c_str(), shown.c_str(), low, high);
+        Fail(EXIT_BAD_USE, "%s: %s is not from %d to %d", name.c_str(), shown.c_str(), low, high);
     return int(number);
 }
 
@@ -207,13 +208,13 @@ static int IntegerOption(const std::string &name, const std::string &value, int 
 static void CheckTogether(const Options &o) {
     for (const Option &option : OptionTable)
         if (option.onlyWith && o.given.count(option.name) && !o.given.count(option.onlyWith))
-            Fail(2, "%s: only with %s", option.name, option.onlyWith);
+            Fail(EXIT_BAD_USE, "%s: only with %s", option.name, option.onlyWith);
     for (const Option &option : OptionTable)
         if (option.notWith && o.given.count(option.name) && o.given.count(option.notWith))
-            Fail(2, "%s: not together with %s", option.name, option.notWith);
+            Fail(EXIT_BAD_USE, "%s: not together with %s", option.name, option.notWith);
     for (const Option &option : OptionTable)
         if (option.missing && o.given.count(option.name) && option.missing())
-            Fail(2, "%s: %s", option.name, option.missing());
+            Fail(EXIT_BAD_USE, "%s: %s", option.name, option.missing());
 }
 
 // Options and the script in any order; "--" ends the options, and "-" is
@@ -229,7 +230,7 @@ static Options ParseOptions(int argc, char **argv) {
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         if (optionsEnd || arg == "-" || arg.compare(0, 1, "-") != 0) {
-            if (o.haveScript) Fail(2, "extra argument: %s", Escaped(arg).c_str());
+            if (o.haveScript) Fail(EXIT_BAD_USE, "extra argument: %s", Escaped(arg).c_str());
             o.script     = arg;
             o.haveScript = true;
             continue;
@@ -247,19 +248,19 @@ static Options ParseOptions(int argc, char **argv) {
             inlineValue = true;
         }
         const Option *option = FindOption(name);
-        if (!option) Fail(2, "unknown option: %s", Shown(arg).c_str());
+        if (!option) Fail(EXIT_BAD_USE, "unknown option: %s", Shown(arg).c_str());
         o.given.insert(option->name);
         if (!option->argument) {
-            if (inlineValue) Fail(2, "%s takes no value", option->name);
+            if (inlineValue) Fail(EXIT_BAD_USE, "%s takes no value", option->name);
             if (option->now) option->now();
             if (option->flag) o.*option->flag = true;
             continue;
         }
         if (!inlineValue) {
-            if (i + 1 == argc) Fail(2, "%s: missing value", option->name);
+            if (i + 1 == argc) Fail(EXIT_BAD_USE, "%s: missing value", option->name);
             value = argv[++i];
         }
-        if (value.empty()) Fail(2, "%s: empty value", option->name);
+        if (value.empty()) Fail(EXIT_BAD_USE, "%s: empty value", option->name);
         if (option->number)
             o.*option->number = IntegerOption(name, value, option->least, option->most);
         else
@@ -281,7 +282,7 @@ int main(int argc, char **argv) {
     if (runScript && o.script != "-") {
         session.input = System->open(o.script, "rb");
         if (!session.input)
-            Fail(2, "%s: cannot open: %s", Escaped(o.script).c_str(), Reason(errno));
+            Fail(EXIT_BAD_USE, "%s: cannot open: %s", Escaped(o.script).c_str(), Reason(errno));
         session.name = Escaped(o.script);
     }
     session.terminal = session.input == stdin && System->inputIsTerminal();
@@ -310,7 +311,7 @@ int main(int argc, char **argv) {
         w.png   = o.png;
         w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
         StartRecording();
-        int status = RunWindow(w);
+        ExitStatus status = RunWindow(w);
         EndRecording();
         if (!o.gif.empty()) WriteGif(o.gif);
         ExitHost(status);
@@ -321,8 +322,8 @@ int main(int argc, char **argv) {
         std::string why;
         DrawPanel(o.scale, canvas);
         if (!WritePng(o.png, canvas, why))
-            Fail(2, "--png: cannot write %s: %s", Escaped(o.png).c_str(), why.c_str());
+            Fail(EXIT_BAD_USE, "--png: cannot write %s: %s", Escaped(o.png).c_str(), why.c_str());
     }
     if (!o.gif.empty()) WriteGif(o.gif);
-    ExitHost(0);
+    ExitHost(EXIT_DONE);
 }

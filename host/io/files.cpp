@@ -47,7 +47,7 @@ bool CanWrite(const std::string &path, std::string &why) {
 void CheckOutput(const char *option, const std::string &path) {
     std::string why;
     if (!CanWrite(path, why))
-        Fail(2, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
+        Fail(EXIT_BAD_USE, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
 }
 
 bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {

@@ -43,7 +43,7 @@ void PrintError(const char *format, ...) {
     va_end(args);
 }
 
-void Fail(int status, const char *format, ...) {
+void Fail(ExitStatus status, const char *format, ...) {
     va_list args;
     va_start(args, format);
     WriteErrorLine("gauge-host: " + Format(format, args));
@@ -58,7 +58,7 @@ void Fault(const char *format, ...) {
     va_start(args, format);
     WriteErrorLine("gauge-host: " + where + "fault: " + Format(format, args));
     va_end(args);
-    ExitHost(3);
+    ExitHost(EXIT_FAULT);
 }
 
 void RunningLine(const std::string &file, int line) {

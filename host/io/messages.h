@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "exit_status.h"
+
 // One line on standard output.
 void PrintLine(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // "gauge-host: ..." on standard error.
 void PrintError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The same, then exit with status.
-[[noreturn]] void Fail(int status, const char *format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void Fail(ExitStatus status, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
 // "gauge-host: FILE:LINE: fault: ..." while a script line runs, else
 // "gauge-host: fault: ...", then exit with 3.
 [[noreturn]] void Fault(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -69,7 +69,7 @@ void FlushOutput(void) {
     if (Out.broken) return;
     if (int error = WriteHeld()) {
         Report(error);
-        ExitHost(2);
+        ExitHost(EXIT_BAD_USE);
     }
 }
 
@@ -94,10 +94,10 @@ void EndHostWith(void (*end)(int status)) {
     End = end;
 }
 
-void ExitHost(int status) {
+void ExitHost(ExitStatus status) {
     if (!Out.status) Out.status = status;
     FlushOutput();
-    int ending = Out.status ? Out.status : Out.broken ? 2 : 0;
+    int ending = Out.status ? Out.status : Out.broken ? EXIT_BAD_USE : EXIT_DONE;
     // An end that goes on to another run starts it with no status kept.
     if (End != exit) Out.status = 0;
     End(ending);

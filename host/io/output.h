@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <string>
 
+#include "exit_status.h"
+
 // Once, before anything is written.
 void StartOutput(void);
 // Where the two go instead, for a program that runs scripts for another
@@ -21,7 +23,7 @@ void FlushOutput(void);
 void WriteErrorLine(const std::string &line);
 // Writes what is held and ends with status, or with 2 when standard output
 // cannot take it.
-[[noreturn]] void ExitHost(int status);
+[[noreturn]] void ExitHost(ExitStatus status);
 // What ExitHost ends with instead of exit: a fuzz target leaves for its next
 // input (by a throw or a jump; the routine must not return), which then
 // starts with no status kept.

@@ -7,45 +7,46 @@ static struct {
     ModuleImage image;
     Faceplate faceplate;
     bool running;
-} A;
+} Mapped;
 
 void UseModuleImage(const std::string &path, const ModuleImage &image) {
-    A.path      = path;
-    A.image     = image;
-    A.faceplate = {};
+    Mapped.path      = path;
+    Mapped.image     = image;
+    Mapped.faceplate = {};
 }
 
 const ModuleImage &LoadedImage(void) {
-    return A.image;
+    return Mapped.image;
 }
 
 void UseFaceplate(const Faceplate &faceplate) {
-    A.faceplate = faceplate;
+    Mapped.faceplate = faceplate;
 }
 
 const Faceplate &LoadedFaceplate(void) {
-    return A.faceplate;
+    return Mapped.faceplate;
 }
 
 void GaugeRunning(void) {
-    A.running = true;
+    Mapped.running = true;
 }
 
 void RefuseModule(const std::string &problem) {
-    if (A.running) Fault("%s", problem.c_str());
-    Fail(1, "%s: %s", Escaped(A.path).c_str(), problem.c_str());
+    if (Mapped.running) Fault("%s", problem.c_str());
+    Fail(EXIT_UNUSABLE, "%s: %s", Escaped(Mapped.path).c_str(), problem.c_str());
 }
 
 void CheckValues(const std::vector<PanelElement *> &tree, size_t limit) {
     std::string problem;
-    if (!CheckElementValues(A.image, tree, limit, A.faceplate, problem)) RefuseModule(problem);
+    if (!CheckElementValues(Mapped.image, tree, limit, Mapped.faceplate, problem))
+        RefuseModule(problem);
 }
 
 size_t CheckedAreaCount(const MouseArea *areas, size_t limit) {
     size_t count = 0;
     std::string problem;
-    if (!ReadMouseAreas(A.image, areas, count, problem) ||
-        !CheckAreaValues(areas, count, limit, A.faceplate, problem))
+    if (!ReadMouseAreas(Mapped.image, areas, count, problem) ||
+        !CheckAreaValues(areas, count, limit, Mapped.faceplate, problem))
         RefuseModule(problem);
     return count;
 }

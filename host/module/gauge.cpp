@@ -15,26 +15,26 @@ static struct {
     LinkageRecord *linkage;
     GaugeRecord *gauge;
     std::vector<void (*)(void)> watchers;
-} M;
+} Loaded;
 
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
     if (!ModuleFileWhole(path, why))
-        Fail(1, "%s: not a whole module: %s", shown.c_str(), why.c_str());
+        Fail(EXIT_UNUSABLE, "%s: not a whole module: %s", shown.c_str(), why.c_str());
     Module *module = System->openModule(path, why);
     if (!module) {
         why = Escaped(why);
         if (FileBegins(path, System->otherMagic, strlen(System->otherMagic)))
             why += std::string(" (") + System->otherHint + ")";
-        Fail(1, "%s: cannot load the module: %s", shown.c_str(), why.c_str());
+        Fail(EXIT_UNUSABLE, "%s: cannot load the module: %s", shown.c_str(), why.c_str());
     }
     auto *linkage = static_cast<LinkageRecord *>(System->symbol(module, "Linkage"));
-    if (!linkage) Fail(1, "%s: the module does not export Linkage", shown.c_str());
+    if (!linkage) Fail(EXIT_UNUSABLE, "%s: the module does not export Linkage", shown.c_str());
     auto *imports = static_cast<ImportRecord *>(System->symbol(module, "ImportTable"));
-    if (!imports) Fail(1, "%s: the module does not export ImportTable", shown.c_str());
+    if (!imports) Fail(EXIT_UNUSABLE, "%s: the module does not export ImportTable", shown.c_str());
     ModuleImage image;
     if (!System->mapModule(module, image.parts, why))
-        Fail(1, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
+        Fail(EXIT_UNUSABLE, "%s: cannot read the module's image: %s", shown.c_str(), why.c_str());
     ServeModule(path, module, linkage, imports, image);
 }
 
@@ -45,11 +45,11 @@ void ServeModule(const std::string &path, Module *module, LinkageRecord *linkage
     if (!CheckModule(image, linkage, imports, MAX_ELEMENTS, problem)) RefuseModule(problem);
     GaugeRecord *gauge = linkage->gauges[0];
 
-    M.path        = path;
-    M.module      = module;
-    M.linkage     = linkage;
-    M.gauge       = gauge;
-    imports->host = ServeGauge(gauge);
+    Loaded.path    = path;
+    Loaded.module  = module;
+    Loaded.linkage = linkage;
+    Loaded.gauge   = gauge;
+    imports->host  = ServeGauge(gauge);
     if (linkage->init) linkage->init();
 }
 
@@ -61,24 +61,25 @@ void StartGauge(void) {
 
 void UnloadGauge(void) {
     GaugeKill();
-    if (M.linkage->deinit) CheckedRoutine(M.linkage->deinit, "Linkage", WORD_LINKAGE_DEINIT)();
-    System->closeModule(M.module);
-    M.module  = nullptr;
-    M.linkage = nullptr;
-    M.gauge   = nullptr;
+    if (Loaded.linkage->deinit)
+        CheckedRoutine(Loaded.linkage->deinit, "Linkage", WORD_LINKAGE_DEINIT)();
+    System->closeModule(Loaded.module);
+    Loaded.module  = nullptr;
+    Loaded.linkage = nullptr;
+    Loaded.gauge   = nullptr;
     ForgetGauge();
 }
 
 Module *LoadedModule(void) {
-    return M.module;
+    return Loaded.module;
 }
 
 const std::string &ModulePath(void) {
-    return M.path;
+    return Loaded.path;
 }
 
 const GaugeRecord *LoadedGauge(void) {
-    return M.gauge;
+    return Loaded.gauge;
 }
 
 // Each routine checked, and named in a message by its entry in the table.
@@ -87,35 +88,35 @@ template <class F> static F Routine(F routine, GaugeRoutine which) {
 }
 
 uint32_t GaugeQuery(void) {
-    return Routine(M.gauge->query, ROUTINE_QUERY)();
+    return Routine(Loaded.gauge->query, ROUTINE_QUERY)();
 }
 void GaugeInstall(uint32_t value) {
-    Routine(M.gauge->install, ROUTINE_INSTALL)(value);
+    Routine(Loaded.gauge->install, ROUTINE_INSTALL)(value);
 }
 void GaugeInitialize(void) {
-    Routine(M.gauge->initialize, ROUTINE_INITIALIZE)();
+    Routine(Loaded.gauge->initialize, ROUTINE_INITIALIZE)();
 }
 void GaugeUpdate(void) {
-    Routine(M.gauge->update, ROUTINE_UPDATE)();
+    Routine(Loaded.gauge->update, ROUTINE_UPDATE)();
 }
 void GaugeGenerate(uint32_t value) {
-    Routine(M.gauge->generate, ROUTINE_GENERATE)(value);
+    Routine(Loaded.gauge->generate, ROUTINE_GENERATE)(value);
 }
 void GaugeDraw(void) {
-    Routine(M.gauge->draw, ROUTINE_DRAW)();
+    Routine(Loaded.gauge->draw, ROUTINE_DRAW)();
 }
 void GaugeKill(void) {
-    Routine(M.gauge->kill, ROUTINE_KILL)();
+    Routine(Loaded.gauge->kill, ROUTINE_KILL)();
 }
 
 void WatchFrames(void (*watcher)(void)) {
-    M.watchers.push_back(watcher);
+    Loaded.watchers.push_back(watcher);
 }
 
 void RunFrame(void) {
     GaugeUpdate();
     GaugeGenerate(0);
     GaugeDraw();
-    for (void (*watcher)(void) : M.watchers)
+    for (void (*watcher)(void) : Loaded.watchers)
         watcher();
 }

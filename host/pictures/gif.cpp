@@ -264,7 +264,7 @@ void WriteGif(const std::string &path) {
     std::vector<uint8_t> bytes;
     std::string why;
     if (!Encode(MakePalette(), bytes))
-        Fail(2, "--gif: cannot encode the pictures for %s", Escaped(path).c_str());
+        Fail(EXIT_BAD_USE, "--gif: cannot encode the pictures for %s", Escaped(path).c_str());
     if (!WriteWholeFile(path, bytes.data(), bytes.size(), why))
-        Fail(2, "--gif: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        Fail(EXIT_BAD_USE, "--gif: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
 }

@@ -10,9 +10,9 @@ const char *GifMissing(void) {
 }
 
 void StartGif(int) {
-    Fail(2, "--gif: %s", GifMissing());
+    Fail(EXIT_BAD_USE, "--gif: %s", GifMissing());
 }
 
 void WriteGif(const std::string &) {
-    Fail(2, "--gif: %s", GifMissing());
+    Fail(EXIT_BAD_USE, "--gif: %s", GifMissing());
 }

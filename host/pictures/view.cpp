@@ -23,10 +23,10 @@ static struct {
     std::map<int32_t, Bitmap> bitmaps;
     uint64_t bitmapsRead; // counts the readings: a view names the one it points into
     int width;            // 0: drawn at a scale
-} V;
+} Pictures;
 
 void UseBitmapFolder(const std::string &folder) {
-    V.folder = folder;
+    Pictures.folder = folder;
 }
 
 std::string ReadoutText(int index) {
@@ -47,50 +47,52 @@ int KnobPicture(void) {
 
 // In the folder: the gauge's own by their names, any other by its number.
 static std::string BitmapPath(int32_t number, const char *file) {
-    return V.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
+    return Pictures.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
 }
 
 // Fails with 1, naming where the bitmap was to come from.
 static Bitmap ReadBitmap(int32_t number, const char *file) {
     Bitmap bitmap;
     std::string why;
-    if (!V.folder.empty()) {
+    if (!Pictures.folder.empty()) {
         std::string path = BitmapPath(number, file);
         if (!ReadBmpFile(path, bitmap, why))
-            Fail(1, "%s: bitmap %" PRId32 ": %s", Escaped(path).c_str(), number, why.c_str());
+            Fail(EXIT_UNUSABLE, "%s: bitmap %" PRId32 ": %s", Escaped(path).c_str(), number,
+                 why.c_str());
         return bitmap;
     }
     std::vector<uint8_t> dib;
     if (!System->bitmap(LoadedModule(), number, dib))
-        Fail(1, "%s: no bitmap resource %" PRId32, Escaped(ModulePath()).c_str(), number);
+        Fail(EXIT_UNUSABLE, "%s: no bitmap resource %" PRId32, Escaped(ModulePath()).c_str(),
+             number);
     if (!ReadDib(dib, bitmap, why))
-        Fail(1, "%s: bitmap resource %" PRId32 ": %s", Escaped(ModulePath()).c_str(), number,
-             why.c_str());
+        Fail(EXIT_UNUSABLE, "%s: bitmap resource %" PRId32 ": %s", Escaped(ModulePath()).c_str(),
+             number, why.c_str());
     return bitmap;
 }
 
 void LoadBitmaps(void) {
-    V.bitmaps.clear();
-    V.bitmapsRead++;
+    Pictures.bitmaps.clear();
+    Pictures.bitmapsRead++;
     for (const GaugeBitmap &p : GaugeBitmaps) {
         Bitmap bitmap = ReadBitmap(p.number, p.file);
         if (bitmap.width != p.width || bitmap.height != p.height) {
-            bool inModule     = V.folder.empty();
+            bool inModule     = Pictures.folder.empty();
             std::string where = inModule ? ModulePath() : BitmapPath(p.number, p.file);
-            Fail(1, "%s: bitmap %s%" PRId32 " is %d by %d pixels, not %d by %d",
+            Fail(EXIT_UNUSABLE, "%s: bitmap %s%" PRId32 " is %d by %d pixels, not %d by %d",
                  Escaped(where).c_str(), inModule ? "resource " : "", p.number, bitmap.width,
                  bitmap.height, p.width, p.height);
         }
-        V.bitmaps[p.number] = std::move(bitmap);
+        Pictures.bitmaps[p.number] = std::move(bitmap);
     }
 }
 
 // Any other picture that a module names is read when it is first drawn.
 static const Bitmap &LoadBitmap(int32_t number) {
-    auto found = V.bitmaps.find(number);
-    if (found != V.bitmaps.end()) return found->second;
-    Bitmap bitmap            = ReadBitmap(number, nullptr); // nothing kept of one that fails
-    return V.bitmaps[number] = std::move(bitmap);
+    auto found = Pictures.bitmaps.find(number);
+    if (found != Pictures.bitmaps.end()) return found->second;
+    Bitmap bitmap                   = ReadBitmap(number, nullptr); // nothing kept of one that fails
+    return Pictures.bitmaps[number] = std::move(bitmap);
 }
 
 // The bitmap that a picture element shows, after the picture that its
@@ -126,7 +128,7 @@ PanelView CurrentView(void) {
         Measured(installed.tree, installed.tree.empty() ? 0 : installed.pictures[0].choice);
     view.width       = faceplate.width;
     view.height      = faceplate.height;
-    view.bitmapsRead = V.bitmapsRead;
+    view.bitmapsRead = Pictures.bitmapsRead;
     view.layers.reserve(installed.tree.size());
     for (size_t i = 0; i < installed.tree.size(); i++) {
         const PanelElement *e = installed.tree[i];
@@ -155,12 +157,12 @@ PanelView CurrentView(void) {
 }
 
 void DrawAtWidth(int width) {
-    V.width = width;
+    Pictures.width = width;
 }
 
 void DrawPanel(const PanelView &view, int scale, Canvas &canvas) {
-    if (V.width)
-        RenderPanelAtWidth(view, V.width, canvas);
+    if (Pictures.width)
+        RenderPanelAtWidth(view, Pictures.width, canvas);
     else
         RenderPanel(view, scale, canvas);
 }

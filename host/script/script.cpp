@@ -115,8 +115,8 @@ void RunScript(const Session &s) {
         Problem problem = RunLine(s, number, text, quit);
         if (problem.empty() && quit) break;
         if (problem.empty()) continue;
-        if (!forgiving) Fail(2, "%s:%d: %s", s.name.c_str(), number, problem.c_str());
+        if (!forgiving) Fail(EXIT_BAD_USE, "%s:%d: %s", s.name.c_str(), number, problem.c_str());
         PrintError("%s:%d: %s", s.name.c_str(), number, problem.c_str());
     }
-    if (ferror(s.input)) Fail(2, "%s: cannot read: %s", s.name.c_str(), Reason(errno));
+    if (ferror(s.input)) Fail(EXIT_BAD_USE, "%s: cannot read: %s", s.name.c_str(), Reason(errno));
 }

@@ -5,7 +5,7 @@
 #include "host/module/clicks.h"
 #include "parts.h"
 
-static Pointer Shown;
+static Pointer ShownPointer;
 
 // 'X' black, '.' white, blank see-through; the hot spot is the tip.
 static const char *const UpArrow[16] = {
@@ -46,7 +46,7 @@ static Pointer PointerFor(int32_t cursor) {
 
 // A window opens with the system's arrow.
 void StartCursor(void) {
-    Shown = POINTER_ARROW;
+    ShownPointer = POINTER_ARROW;
 }
 
 void WindowMouse(int x, int y) {
@@ -54,7 +54,7 @@ void WindowMouse(int x, int y) {
     int32_t cursor;
     if (!HelpShown() && OnPanel(x, y) && CursorAt(FaceplateX(x), FaceplateY(y), cursor))
         pointer = PointerFor(cursor);
-    if (pointer == Shown) return;
+    if (pointer == ShownPointer) return;
     WindowSystem.point(pointer);
-    Shown = pointer;
+    ShownPointer = pointer;
 }

@@ -9,17 +9,17 @@
 static struct {
     WindowLayout layout;
     Canvas panel; // as last drawn into the window
-} F;
+} Fitted;
 
 const WindowLayout &Layout(void) {
-    return F.layout;
+    return Fitted.layout;
 }
 
 // The window's size for the panel at a size: a width, where one was asked
 // for, else a scale. The status rows go to the title where they do not fit
 // across.
 static void Lay(const WindowSettings &settings, int size, int across, int down) {
-    WindowLayout &L = F.layout;
+    WindowLayout &L = Fitted.layout;
     L.settings      = settings;
     L.scale         = settings.width ? 1 : size;
     L.drawWidth     = settings.width ? size : 0;
@@ -38,7 +38,7 @@ void FitWindow(const WindowSettings &settings) {
     int across = std::max(view.width, 1), down = std::max(view.height, 1);
     int asked = settings.width ? settings.width : settings.scale;
     int least = settings.width ? LEAST_WIDTH : 1, size = asked;
-    const WindowLayout &L = F.layout;
+    const WindowLayout &L = Fitted.layout;
     Lay(settings, size, across, down);
     while (size > least && (L.width > most || L.height > tallest))
         Lay(settings, --size, across, down);
@@ -50,19 +50,19 @@ void FitWindow(const WindowSettings &settings) {
 }
 
 void DrawWindowPanel(const PanelView &view, Canvas &canvas) {
-    if (F.layout.drawWidth)
-        RenderPanelAtWidth(view, F.layout.drawWidth, canvas);
+    if (Fitted.layout.drawWidth)
+        RenderPanelAtWidth(view, Fitted.layout.drawWidth, canvas);
     else
-        RenderPanel(view, F.layout.scale, canvas);
+        RenderPanel(view, Fitted.layout.scale, canvas);
 }
 
 const Canvas &DrawKeptPanel(const PanelView &view) {
-    DrawWindowPanel(view, F.panel);
-    return F.panel;
+    DrawWindowPanel(view, Fitted.panel);
+    return Fitted.panel;
 }
 
 bool OnPanel(int x, int y) {
-    return x >= 0 && y >= 0 && x < F.layout.width && y < F.layout.panelHeight;
+    return x >= 0 && y >= 0 && x < Fitted.layout.width && y < Fitted.layout.panelHeight;
 }
 
 // By the ratio the panel is drawn at: the pixel that the drawing sampled
@@ -71,8 +71,8 @@ static int32_t Faceplate(int at, int drawn, int faceplate) {
     return int32_t((2 * int64_t(at) + 1) * faceplate / (2 * int64_t(drawn)));
 }
 int32_t FaceplateX(int x) {
-    return Faceplate(x, F.panel.width, F.panel.faceplateWidth);
+    return Faceplate(x, Fitted.panel.width, Fitted.panel.faceplateWidth);
 }
 int32_t FaceplateY(int y) {
-    return Faceplate(y, F.panel.height, F.panel.faceplateHeight);
+    return Faceplate(y, Fitted.panel.height, Fitted.panel.faceplateHeight);
 }

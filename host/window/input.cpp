@@ -16,22 +16,22 @@ static struct {
     bool help;
     bool quit;
     bool saveFailed;
-} I;
+} Asked;
 
 void StartInput(void) {
-    I = {};
+    Asked = {};
 }
 
 bool HelpShown(void) {
-    return I.help;
+    return Asked.help;
 }
 
 bool QuitAsked(void) {
-    return I.quit;
+    return Asked.quit;
 }
 
-int InputStatus(void) {
-    return I.saveFailed ? 2 : 0;
+ExitStatus InputStatus(void) {
+    return Asked.saveFailed ? EXIT_BAD_USE : EXIT_DONE;
 }
 
 // A failed save is said and the session goes on; it ends with 2.
@@ -46,12 +46,12 @@ static void SavePng(void) {
         RecordPng(path);
     } else {
         PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
-        I.saveFailed = true;
+        Asked.saveFailed = true;
     }
 }
 
 static void ToggleHelp(void) {
-    I.help = !I.help;
+    Asked.help = !Asked.help;
 }
 static void PowerKey(void) {
     TogglePower();
@@ -73,7 +73,7 @@ static void ReloadKey(void) {
     ReloadPanel();
 }
 static void Quit(void) {
-    I.quit = true;
+    Asked.quit = true;
 }
 
 const Key Keys[] = {
@@ -98,8 +98,8 @@ void WindowKey(int key) {
 // A left click on the panel goes to the gauge, at its faceplate pixel; one
 // while the help shows only hides it.
 void WindowClick(int x, int y) {
-    if (I.help) {
-        I.help = false;
+    if (Asked.help) {
+        Asked.help = false;
         return;
     }
     if (!OnPanel(x, y)) return;
@@ -109,5 +109,5 @@ void WindowClick(int x, int y) {
 }
 
 void WindowClosed(void) {
-    I.quit = true;
+    Asked.quit = true;
 }

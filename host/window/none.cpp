@@ -7,6 +7,6 @@ const char *WindowMissing(void) {
     return "this build has no window: SDL2 was not found when it was built";
 }
 
-int RunWindow(const WindowSettings &) {
-    Fail(2, "--window: %s", WindowMissing());
+ExitStatus RunWindow(const WindowSettings &) {
+    Fail(EXIT_BAD_USE, "--window: %s", WindowMissing());
 }

@@ -68,7 +68,7 @@ void WindowClosed(void);
 bool HelpShown(void);
 bool QuitAsked(void);
 // The exit status that what was done leaves: 2 after a save that failed.
-int InputStatus(void);
+ExitStatus InputStatus(void);
 
 // ---- cursor.cpp: the cursor that the area under it asks for
 

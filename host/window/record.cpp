@@ -20,30 +20,31 @@ static struct {
     bool counting;
     bool watching;   // the frame counter and the at-exit handler are set
     uint64_t frames; // since the last line written
-} R;
+} Recording;
 
 // The recording is given up at once, so that the exit that follows writes
 // nothing more into it and says nothing more of it.
 static void Broken(int why) {
-    FILE *file = R.file;
-    R.file     = nullptr;
+    FILE *file     = Recording.file;
+    Recording.file = nullptr;
     if (file) fclose(file);
-    Fail(2, "--record: cannot write %s: %s", Escaped(R.path).c_str(), Reason(why));
+    Fail(EXIT_BAD_USE, "--record: cannot write %s: %s", Escaped(Recording.path).c_str(),
+         Reason(why));
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
 // written up to it.
 static void Write(const std::string &line) {
     std::string whole = line + "\n";
-    if (!System->write(R.file, whole.data(), whole.size())) Broken(errno);
+    if (!System->write(Recording.file, whole.data(), whole.size())) Broken(errno);
 }
 
 // The frames counted since the last line, as the lines that run them: a
 // frame count takes at most a 32-bit word.
 static std::string TakeFrames(void) {
     std::string lines;
-    uint64_t frames = R.frames;
-    R.frames        = 0;
+    uint64_t frames  = Recording.frames;
+    Recording.frames = 0;
     for (; frames > UINT32_MAX; frames -= UINT32_MAX)
         lines += "frame " + std::to_string(UINT32_MAX) + "\n";
     if (frames) lines += "frame " + std::to_string(frames) + "\n";
@@ -52,23 +53,23 @@ static std::string TakeFrames(void) {
 
 static void WriteFrames(void) {
     std::string lines = TakeFrames();
-    if (!lines.empty() && !System->write(R.file, lines.data(), lines.size())) Broken(errno);
+    if (!lines.empty() && !System->write(Recording.file, lines.data(), lines.size())) Broken(errno);
 }
 
 static void CountFrame(void) {
-    if (R.file && R.counting) R.frames++;
+    if (Recording.file && Recording.counting) Recording.frames++;
 }
 
 // A fault ends the program from wherever it is: the frames that led to it
 // go into the file all the same. Only a write or a close that fails here is
 // said, with its own reason; the exit status stays the fault's.
 static void AtExit(void) {
-    FILE *file = R.file;
+    FILE *file = Recording.file;
     if (!file) return;
-    R.file            = nullptr;
+    Recording.file    = nullptr;
     std::string lines = TakeFrames(), why;
     if (!WriteAndClose(file, lines.data(), lines.size(), why))
-        PrintError("--record: cannot write %s: %s", Escaped(R.path).c_str(), why.c_str());
+        PrintError("--record: cannot write %s: %s", Escaped(Recording.path).c_str(), why.c_str());
 }
 
 // A word of the command line as a shell reads it back; bytes outside
@@ -96,17 +97,17 @@ static std::string Quoted(const std::string &word) {
 // about to run, as when a session is replayed and recorded on.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
     if (!script.empty() && System->sameFile(path, script))
-        Fail(2, "--record: %s is the script that runs first; record into another file",
+        Fail(EXIT_BAD_USE, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
     // One left open by an end of the host that kept the process (a fuzz
     // target's) is let go.
-    if (R.file) fclose(R.file);
-    R.path = path;
+    if (Recording.file) fclose(Recording.file);
+    Recording.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
-    R.file = System->open(path, "wb");
-    if (!R.file) Broken(errno);
-    R.counting          = false;
-    R.frames            = 0;
+    Recording.file = System->open(path, "wb");
+    if (!Recording.file) Broken(errno);
+    Recording.counting  = false;
+    Recording.frames    = 0;
     std::string command = "gauge-host";
     for (int i = 1; i < argc; i++)
         command.append(" ").append(Quoted(argv[i]));
@@ -123,16 +124,16 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
         Write("# session, run that script and then this file, as one script.");
     }
     // Once, however many recordings a process makes.
-    if (!R.watching) WatchFrames(CountFrame), atexit(AtExit), R.watching = true;
+    if (!Recording.watching) WatchFrames(CountFrame), atexit(AtExit), Recording.watching = true;
 }
 
 void StartRecording(void) {
-    R.counting = true;
-    R.frames   = 0;
+    Recording.counting = true;
+    Recording.frames   = 0;
 }
 
 void RecordLine(const std::string &line) {
-    if (!R.file) return;
+    if (!Recording.file) return;
     WriteFrames();
     Write(line);
 }
@@ -162,10 +163,10 @@ void RecordPng(const std::string &path) {
 }
 
 void EndRecording(void) {
-    if (!R.file) return;
+    if (!Recording.file) return;
     WriteFrames();
-    FILE *file = R.file;
-    R.file     = nullptr;
-    errno      = 0;
+    FILE *file     = Recording.file;
+    Recording.file = nullptr;
+    errno          = 0;
     if (fclose(file) != 0) Broken(errno);
 }

@@ -46,8 +46,8 @@ static const WindowEvents Events = {
     .closed  = WindowClosed,
 };
 
-int RunWindow(const WindowSettings &settings) {
-    if (const char *missing = WindowMissing()) Fail(2, "--window: %s", missing);
+ExitStatus RunWindow(const WindowSettings &settings) {
+    if (const char *missing = WindowMissing()) Fail(EXIT_BAD_USE, "--window: %s", missing);
     StartInput();
     FitWindow(settings);
     DrawKeptPanel(CurrentView());

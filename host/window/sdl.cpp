@@ -67,7 +67,7 @@ static void Open(const WindowOpening &window) {
     Window.events = window.events;
     Window.handle = SDL_CreateWindow(window.title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      window.width, window.height, SDL_WINDOW_SHOWN);
-    if (!Window.handle) Fail(2, "--window: cannot open a window: %s", SDL_GetError());
+    if (!Window.handle) Fail(EXIT_BAD_USE, "--window: cannot open a window: %s", SDL_GetError());
     Window.cursors[POINTER_ARROW] = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     Window.cursors[POINTER_UP]    = ArrowCursor(window.up);
     Window.cursors[POINTER_DOWN]  = ArrowCursor(window.down);
@@ -81,11 +81,11 @@ static void Retitle(const char *title) {
 
 static void Show(const Canvas &picture) {
     SDL_Surface *target = SDL_GetWindowSurface(Window.handle);
-    if (!target) Fail(2, "--window: the window has no surface: %s", SDL_GetError());
+    if (!target) Fail(EXIT_BAD_USE, "--window: the window has no surface: %s", SDL_GetError());
     SDL_Surface *source = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t *>(picture.rgba.data()), picture.width, picture.height, 32,
         picture.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!source) Fail(2, "--window: %s", SDL_GetError());
+    if (!source) Fail(EXIT_BAD_USE, "--window: %s", SDL_GetError());
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(source, nullptr, target, nullptr);
     SDL_FreeSurface(source);

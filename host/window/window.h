@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/io/exit_status.h"
 #include "host/simulator/simulator.h"
 
 struct WindowSettings {
@@ -23,6 +24,6 @@ const char *WindowMissing(void);
 // Shows the started gauge until the user quits or closes the window, then
 // kills the gauge and unloads the module; returns the exit status: 2 when
 // a save in the window failed, else 0.
-int RunWindow(const WindowSettings &settings);
+ExitStatus RunWindow(const WindowSettings &settings);
 
 #endif

@@ -202,8 +202,8 @@ WindowSettings Settings(int scale, int width = 0) {
 
 // The started panel in the window until the steps are done; the session's
 // exit status.
-int Session(const WindowSettings &settings, const std::vector<Step> &steps, int usableWidth = LARGE,
-            int usableHeight = LARGE) {
+ExitStatus Session(const WindowSettings &settings, const std::vector<Step> &steps,
+                   int usableWidth = LARGE, int usableHeight = LARGE) {
     D              = {};
     D.usableWidth  = usableWidth;
     D.usableHeight = usableHeight;
@@ -603,7 +603,7 @@ void EndedSession(const char *order, std::vector<Step> steps) {
     RedirectOutput(out, err);
     OpenRecordedWatched();
     StartRecording();
-    int status = Session(Settings(1), steps);
+    ExitStatus status = Session(Settings(1), steps);
     EndRecording();
     ExitHost(status);
 }

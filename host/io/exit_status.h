@@ -1,0 +1,12 @@
+// How gauge-host ends: the statuses that its help and README name.
+#ifndef HOST_IO_EXIT_STATUS_H
+#define HOST_IO_EXIT_STATUS_H
+
+enum ExitStatus {
+    EXIT_DONE     = 0, // the script ran to its end, or to quit
+    EXIT_UNUSABLE = 1, // the module or its bitmaps cannot be read or used
+    EXIT_BAD_USE  = 2, // a bad option or script line, or a file that cannot be written
+    EXIT_FAULT    = 3, // the module broke a host rule
+};
+
+#endif

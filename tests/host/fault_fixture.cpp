@@ -69,7 +69,30 @@ static double PANEL_API KnobCallback(uint32_t) {
 // The host's guard bytes after a text's terminator.
 enum { GUARD_BYTES = 16 };
 
+// What the host's operations returned, last called.
+static uint32_t Registered, Fetched, Sent;
+
+static char Digit(uint32_t value) {
+    return value < 10 ? char('0' + value) : '+';
+}
+
+static char Hex(uint8_t value) {
+    return "0123456789ABCDEF"[value & 15];
+}
+
 static double PANEL_API ReadoutCallback(double value) {
+    if (Ordered("results")) { // r, f and s, each with its result
+        const char text[7] = {'r', Digit(Registered), 'f', Digit(Fetched), 's', Digit(Sent), 0};
+        memcpy(Readout.buffer, text, 7);
+        return value;
+    }
+    if (Ordered("guard-shown")) { // the first and last guard bytes, in hex
+        const uint8_t first = uint8_t(Readout.buffer[7]),
+                      last  = uint8_t(Readout.buffer[6 + GUARD_BYTES]);
+        const char text[7]  = {Hex(first >> 4), Hex(first), ' ', ' ', Hex(last >> 4), Hex(last), 0};
+        memcpy(Readout.buffer, text, 7);
+        return value;
+    }
     if (Ordered("overflow")) {
         memcpy(Readout.buffer, "123456789", 10); // three characters and a terminator too many
     } else if (Ordered("unterminated")) {
@@ -143,15 +166,17 @@ static uint32_t PANEL_API Query(void) {
 
 static void PANEL_API Install(uint32_t value) {
     Host()->InstallElements(&Background, value);
-    Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
+    Registered = Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
+    if (Ordered("stays-attached")) return;
     char *picture    = static_cast<char *>(Background.picture);
     MouseArea *areas = Ordered("areas-unended")
                            ? reinterpret_cast<MouseArea *>(const_cast<uintptr_t *>(Unended))
                        : Ordered("areas-many") ? ManyAreas
                                                : Areas;
-    Host()->InstallMouseAreas(areas, Ordered("areas-gauge") ? &OtherGauge : &Gauge,
-                              Ordered("picture") ? picture : picture + 4);
-    Host()->AttachMouseAreas(Areas, &Gauge);
+    if (!Ordered("areas-uninstalled"))
+        Host()->InstallMouseAreas(areas, Ordered("areas-gauge") ? &OtherGauge : &Gauge,
+                                  Ordered("picture") ? picture : picture + 4);
+    Host()->AttachMouseAreas(Areas, Ordered("attach-gauge") ? &OtherGauge : &Gauge);
 }
 
 static void PANEL_API Initialize(void) {
@@ -172,7 +197,8 @@ static void PANEL_API Update(void) {
     if (Ordered("length-changed")) Settings.length = -1;
     if (Ordered("area-moved")) Areas[1].width = -5;
     Host()->UpdateElements(Ordered("element") ? &Readout : &Background);
-    Host()->FetchVariable(Ordered("fetch") ? &Stray : &Active);
+    Fetched = Host()->FetchVariable(Ordered("fetch") ? &Stray : &Active);
+    if (Ordered("results")) Sent = Host()->SendEvent(0x100B2, 0x369);
 }
 
 static void PANEL_API Generate(uint32_t value) {
@@ -183,7 +209,9 @@ static void PANEL_API Draw(void) {
 }
 
 static void PANEL_API Kill(void) {
-    Host()->DetachMouseAreas(Ordered("areas") ? OtherAreas : Areas, &Gauge);
+    if (!Ordered("stays-attached"))
+        Host()->DetachMouseAreas(Ordered("areas") ? OtherAreas : Areas,
+                                 Ordered("detach-gauge") ? &OtherGauge : &Gauge);
     Host()->KillElements(&Background);
 }
 

@@ -93,6 +93,20 @@ static double PANEL_API ReadoutCallback(double value) {
         memcpy(Readout.buffer, text, 7);
         return value;
     }
+    // The argument of the call before, once there was one.
+    static double last;
+    static bool seen;
+    double stale = seen ? last : value;
+    last = value, seen = true;
+    if (Ordered("stale")) return stale;
+    if (Ordered("partial")) { // three characters, the rest left as the host made it
+        memcpy(Readout.buffer, "123", 3);
+        return value;
+    }
+    if (Ordered("one-past")) { // seven characters and a terminator
+        memcpy(Readout.buffer, "1234567", 8);
+        return value;
+    }
     if (Ordered("overflow")) {
         memcpy(Readout.buffer, "123456789", 10); // three characters and a terminator too many
     } else if (Ordered("unterminated")) {
@@ -166,17 +180,21 @@ static uint32_t PANEL_API Query(void) {
 
 static void PANEL_API Install(uint32_t value) {
     Host()->InstallElements(&Background, value);
-    Registered = Host()->RegisterVariable(Ordered("register") ? &Stray : &Active);
+    Registered = Host()->RegisterVariable(Ordered("register-none") ? nullptr
+                                          : Ordered("register")    ? &Stray
+                                                                   : &Active);
     if (Ordered("stays-attached")) return;
     char *picture    = static_cast<char *>(Background.picture);
     MouseArea *areas = Ordered("areas-unended")
                            ? reinterpret_cast<MouseArea *>(const_cast<uintptr_t *>(Unended))
                        : Ordered("areas-many") ? ManyAreas
+                       : Ordered("areas-none") ? nullptr
                                                : Areas;
     if (!Ordered("areas-uninstalled"))
         Host()->InstallMouseAreas(areas, Ordered("areas-gauge") ? &OtherGauge : &Gauge,
                                   Ordered("picture") ? picture : picture + 4);
-    Host()->AttachMouseAreas(Areas, Ordered("attach-gauge") ? &OtherGauge : &Gauge);
+    if (!Ordered("unattached"))
+        Host()->AttachMouseAreas(Areas, Ordered("attach-gauge") ? &OtherGauge : &Gauge);
 }
 
 static void PANEL_API Initialize(void) {

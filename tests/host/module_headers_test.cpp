@@ -157,10 +157,11 @@ TEST(ModuleHeaders, PeImageMap) {
         {"section 3 in the headers", [](PeImage &i) { i.Section(3)->virtualAddress = 0x300; },
          "section 3 overlaps its headers"},
     };
+    // One vector for every row, as a caller may read one map after another.
+    std::vector<ImagePart> parts;
     for (const auto &c : cases) {
         PeImage image;
         c.apply(image);
-        std::vector<ImagePart> parts;
         std::string why;
         bool read      = ReadPeHeaders(image.bytes.data(), image.length, parts, why);
         uintptr_t base = reinterpret_cast<uintptr_t>(image.bytes.data());
@@ -278,6 +279,9 @@ TEST(ModuleHeaders, ElfFiles) {
          [](ElfFile &f) { f.Header(1, 1, 0x10, f.wide ? UINT64_MAX : UINT32_MAX); },
          "segment 1 ends at byte 4294967311 of a file of 768 bytes",
          "segment 1 ends past byte 18446744073709551615 of a file of 768 bytes"},
+        {"segment 1 to the last byte that 64 bits count",
+         [](ElfFile &f) { f.Header(1, 1, 0x10, f.wide ? UINT64_MAX - 0x10 : 0); }, "whole",
+         "segment 1 ends at byte 18446744073709551615 of a file of 768 bytes"},
         {"segment 1 of 2^56 bytes", [](ElfFile &f) { f.Header(1, 1, 0, uint64_t(1) << 56); },
          "whole", "segment 1 ends at byte 72057594037927936 of a file of 768 bytes"},
         {"segment 2 loaded", [](ElfFile &f) { f.Header(2, 1, 0x10000, 0x10); },
@@ -312,6 +316,8 @@ TEST(ModuleHeaders, ElfFiles) {
          [](ElfFile &f) { Put(f.bytes, f.Phentsize(), f.Entry() - 1, 2); }, "foreign", "foreign"},
         {"program headers a byte too large",
          [](ElfFile &f) { Put(f.bytes, f.Phentsize(), f.Entry() + 1, 2); }, "foreign", "foreign"},
+        {"program headers 256 bytes too large",
+         [](ElfFile &f) { Put(f.bytes, f.Phentsize(), f.Entry() + 256, 2); }, "foreign", "foreign"},
         {"class 0", [](ElfFile &f) { f.bytes[4] = 0; }, "foreign", "foreign"},
         {"class 3", [](ElfFile &f) { f.bytes[4] = 3; }, "foreign", "foreign"},
         {"big-endian", [](ElfFile &f) { f.bytes[5] = 2; }, "foreign", "foreign"},
@@ -370,6 +376,8 @@ struct PeFile {
         *Section(1)         = {".text", 0x180, 0x1000, 0x200, 0x400, {}, 0x60000020};
         *Section(2)         = {".data", 0x100, 0x2000, 0x200, 0x600, {}, 0xC0000040};
         *Section(3)         = {".bss", 0x800, 0x3000, 0, 0x9000, {}, 0xC0000080};
+        // Past the table, a record that the count leaves out.
+        *Section(4) = {".extra", 0x100, 0x4000, 0x200, 0x9000, {}, 0x40000040};
     }
     size_t TableEnd(void) { return 0x98 + Pe()->optionalSize + 3 * 40; }
 };
@@ -436,7 +444,11 @@ TEST(ModuleHeaders, PeFiles) {
              f.bytes.resize(0x84);
          },
          "foreign", "foreign"},
-        {"signature cut short", [](PeFile &f) { f.bytes.resize(0x83); },
+        {"signature cut short",
+         [](PeFile &f) {
+             f.bytes[0x83] = 'X'; // past the end, never read
+             f.bytes.resize(0x83);
+         },
          "its PE header ends at byte 152 of a file of 131 bytes",
          "its PE header ends at byte 152 of a file of 131 bytes"},
         {"signature PE\\0X", [](PeFile &f) { f.bytes[0x83] = 'X'; }, "foreign", "foreign"},
@@ -507,6 +519,10 @@ TEST(ModuleHeaders, ElfSegments) {
           {PT_LOAD, PF_R | PF_W, 0x2000, 0x1000},
           {PT_GNU_RELRO, PF_R, 0x1800, 0x1000}},
          "1000-1800 RWX, 1800-2000 RX, 2000-2800 R, 2800-3000 RW"},
+        {"read-only range first",
+         BASE,
+         {{PT_GNU_RELRO, PF_R, 0x3000, 0x400}, {PT_LOAD, PF_R | PF_W, 0x3000, 0x2000}},
+         "3000-3400 R, 3400-5000 RW"},
         {"read-only range of no size",
          BASE,
          {{PT_LOAD, PF_R | PF_W, 0x3000, 0x2000}, {PT_GNU_RELRO, PF_R, 0x3400, 0}},
@@ -563,23 +579,25 @@ TEST(ModuleHeaders, ElfSegments) {
          {{PT_LOAD, PF_R, 0, 0x10}, {PT_LOAD, PF_R, 0x20000, 0}},
          "0-10 R"},
     };
-    for (const auto &c : cases) {
-        std::vector<ElfW(Phdr)> headers;
-        for (const Segment &s : c.segments) {
-            ElfW(Phdr) h = {};
-            h.p_type = s.type, h.p_flags = s.flags, h.p_vaddr = s.vaddr, h.p_memsz = s.memsz;
-            headers.push_back(h);
+    std::vector<ImagePart> parts;
+    for (const auto &c : cases)
+        for (uint32_t type : {PT_LOAD, PT_GNU_RELRO}) {
+            std::vector<ElfW(Phdr)> headers;
+            for (const Segment &s : c.segments) {
+                ElfW(Phdr) h = {};
+                h.p_type = s.type, h.p_flags = s.flags, h.p_vaddr = s.vaddr, h.p_memsz = s.memsz;
+                headers.push_back(h);
+            }
+            // One header more beyond the count, over every other: a segment,
+            // or a range made read-only.
+            ElfW(Phdr) beyond = {};
+            beyond.p_type = type, beyond.p_flags = PF_R, beyond.p_memsz = 0x100000;
+            headers.push_back(beyond);
+            std::string why;
+            bool read = ReadElfSegments(c.base, headers.data(), c.segments.size(), parts, why);
+            EXPECT_EQ(read ? Listed(parts, c.base) : why, c.map) << c.change;
+            EXPECT_EQ(read, why.empty()) << c.change;
         }
-        // One header more beyond the count, a segment over every other.
-        ElfW(Phdr) beyond = {};
-        beyond.p_type = PT_LOAD, beyond.p_flags = PF_R, beyond.p_memsz = 0x100000;
-        headers.push_back(beyond);
-        std::vector<ImagePart> parts;
-        std::string why;
-        bool read = ReadElfSegments(c.base, headers.data(), c.segments.size(), parts, why);
-        EXPECT_EQ(read ? Listed(parts, c.base) : why, c.map) << c.change;
-        EXPECT_EQ(read, why.empty()) << c.change;
-    }
 }
 #endif
 

@@ -61,6 +61,8 @@ extern PanelElement Readout;
 
 static PanelVariable Active = {.id = 16};
 static PanelVariable Stray  = {.id = 99};
+// A record the host cannot write a value into: read-only once loaded.
+static const PanelVariable FrozenVariable = {.id = 16};
 
 static double PANEL_API KnobCallback(uint32_t) {
     return Ordered("knob") ? 0.5 : 0.0;
@@ -179,10 +181,12 @@ static uint32_t PANEL_API Query(void) {
 }
 
 static void PANEL_API Install(uint32_t value) {
-    Host()->InstallElements(&Background, value);
+    Host()->InstallElements(Ordered("install-element") ? &Readout : &Background, value);
     Registered = Host()->RegisterVariable(Ordered("register-none") ? nullptr
                                           : Ordered("register")    ? &Stray
-                                                                   : &Active);
+                                          : Ordered("register-frozen")
+                                              ? const_cast<PanelVariable *>(&FrozenVariable)
+                                              : &Active);
     if (Ordered("stays-attached")) return;
     char *picture    = static_cast<char *>(Background.picture);
     MouseArea *areas = Ordered("areas-unended")
@@ -220,17 +224,17 @@ static void PANEL_API Update(void) {
 }
 
 static void PANEL_API Generate(uint32_t value) {
-    Host()->GenerateElements(&Background, value);
+    Host()->GenerateElements(Ordered("generate-element") ? &Readout : &Background, value);
 }
 static void PANEL_API Draw(void) {
-    Host()->DrawElements(&Background);
+    Host()->DrawElements(Ordered("draw-element") ? &Readout : &Background);
 }
 
 static void PANEL_API Kill(void) {
     if (!Ordered("stays-attached"))
         Host()->DetachMouseAreas(Ordered("areas") ? OtherAreas : Areas,
                                  Ordered("detach-gauge") ? &OtherGauge : &Gauge);
-    Host()->KillElements(&Background);
+    Host()->KillElements(Ordered("kill-element") ? &Readout : &Background);
 }
 
 GaugeRecord Gauge = {

@@ -270,7 +270,9 @@ record_refused() {
     # The window's save, with no --png, into the recording: said, the session
     # goes on, the recording kept and ended whole, and the exit is 2.
     open_window --record gauge-host.png nothing.gauge
-    play "key s;key e"
+    # A click first, which gives the window the keyboard where no window
+    # manager runs.
+    play "click ${no_area[*]};key s;key e"
     eventually grep -q '^set extended 1.0$' gauge-host.png || fail "the key after s is not recorded"
     xdotool key q
     wait_end q

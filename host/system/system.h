@@ -89,8 +89,9 @@ struct SystemOperations {
     // What path names now ("-": what standard input reads).
     FileIdentity (*identify)(const std::string &path);
     // A new, empty file of a name of its own in the folder of path (or of
-    // the file a link there leads to, which the file then replaces), open for writing, its name in
-    // name; a file that takes path's place gets its permissions. Null with errno set.
+    // the file a link there leads to, which it is to replace), open for
+    // writing, its name in name; a file that takes path's place gets its
+    // permissions. Null with errno set.
     FILE *(*createBeside)(const std::string &path, std::string &name);
     // Puts the file name in path's place, replacing the file there at once
     // (where path is a link to a file, that file). False with errno set.

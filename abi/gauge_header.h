@@ -26,7 +26,7 @@ struct GaugeRecord {
     uintptr_t hostWords[10];
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(sizeof(GaugeRecord) == 22 * 4 && offsetof(GaugeRecord, width) == 11 * 4);
 #endif
 

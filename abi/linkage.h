@@ -33,7 +33,7 @@ struct ImportRecord {
     uintptr_t end[2];
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(sizeof(LinkageRecord) == 8 * 4);
 static_assert(sizeof(ImportRecord) == 4 * 4);
 #endif

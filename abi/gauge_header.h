@@ -10,6 +10,9 @@
 
 struct PanelElement;
 
+// The version of the header's format.
+enum : uint32_t { GAUGE_HEADER_VERSION = 610 };
+
 struct GaugeRecord {
     uint32_t version;
     const char *name;

@@ -17,6 +17,13 @@
 #define PANEL_EXPORT __attribute__((visibility("default")))
 #endif
 
+// The fixed words of the two records: the format gives their values and
+// nothing of what a host makes of them.
+enum : uint32_t {
+    LINKAGE_MODULE_ID = 0x13,
+    IMPORT_TABLE_ID   = 0x0F, // the host table that ImportTable's host receives
+};
+
 // Exported as Linkage.
 struct LinkageRecord {
     uint32_t moduleId;

@@ -29,9 +29,14 @@ void UseBitmapFolder(const std::string &folder) {
     Pictures.folder = folder;
 }
 
+// A readout that is not installed reads as the gauge's readouts read before
+// their first callback: six blanks.
+enum { UNINSTALLED_READOUT = 6 };
+
 std::string ReadoutText(int index) {
     const Installed &installed = InstalledRecords();
-    if (index < 0 || size_t(index) >= installed.texts.size()) return "      ";
+    if (index < 0 || size_t(index) >= installed.texts.size())
+        return std::string(UNINSTALLED_READOUT, ' ');
     const TextBuffer &t = installed.texts[size_t(index)];
     return std::string(t.bytes.data(), strnlen(t.bytes.data(), size_t(t.length)));
 }
@@ -96,7 +101,8 @@ static const Bitmap &LoadBitmap(int32_t number) {
 }
 
 // The bitmap that a picture element shows, after the picture that its
-// last callback chose.
+// last callback chose. Not generic on purpose: an icon's record names only
+// its first bitmap, so its second is this gauge's other knob bitmap.
 static const Bitmap &ShownBitmap(const PanelElement *e, int choice) {
     return LoadBitmap(e->kind == ELEMENT_ICON && choice ? GaugeBitmaps[KNOB_PULLED].number
                                                         : e->bitmap);

@@ -18,7 +18,6 @@ const ModuleImage &LoadedImage(void);
 // Set once the bitmaps are read, and at each view: {0, 0} until then,
 // when nothing is measured against it.
 void UseFaceplate(const Faceplate &faceplate);
-const Faceplate &LoadedFaceplate(void);
 // Start-up is over.
 void GaugeRunning(void);
 
@@ -44,8 +43,8 @@ template <class F> F CheckedRoutine(F routine, const char *record, int word) {
 
 template <class F> F CheckedCallback(const PanelElement *e, F callback, int word) {
     std::string problem;
-    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem,
-                      "the element at (%d, %d) word %d", int(e->x), int(e->y), word))
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem, "%s word %d",
+                      ElementAt(e).c_str(), word))
         RefuseModule(problem);
     return callback;
 }

@@ -256,7 +256,7 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
                  std::vector<PanelElement *> &tree, std::string &problem) {
     tree.push_back(e);
     if (tree.size() > limit) return true;
-    std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+    std::string name = ElementAt(e);
     if (!CheckElementFields(image, e, name, problem)) return false;
     size_t count;
     if (!CheckList(image, e->children, NullEntry, count,
@@ -401,6 +401,10 @@ bool IsPicture(const PanelElement *element) {
     return element->kind == ELEMENT_STATIC_PICTURE || element->kind == ELEMENT_ICON;
 }
 
+std::string ElementAt(const PanelElement *element) {
+    return Name("the element at (%" PRId32 ", %" PRId32 ")", element->x, element->y);
+}
+
 bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pictureWidth,
                  int32_t pictureHeight, Faceplate &faceplate, std::string &problem) {
     if (!first || !IsPicture(first)) {
@@ -456,8 +460,7 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                 return false;
             }
             if (!CheckRecord(image, e->text, sizeof *e->text, alignof(TextSettings), READABLE,
-                             problem, "the element at (%" PRId32 ", %" PRId32 ") word %d", e->x,
-                             e->y, WORD_ELEMENT_TEXT))
+                             problem, "%s word %d", ElementAt(e).c_str(), WORD_ELEMENT_TEXT))
                 return false;
             if (e->text->length < 0 || e->text->length > MOST_TEXT)
                 return Described(problem, name + Name(" length %" PRId32, e->text->length),

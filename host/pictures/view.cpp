@@ -13,6 +13,12 @@
 
 #include "gauge_bitmaps.h"
 
+// A faceplate that the module check lets through, at most three times as
+// tall as wide, is at the greatest scale or width no more than the
+// greatest picture a side.
+static_assert(int(MOST_FACEPLATE_SIDE) * int(MOST_SCALE) <= MOST_PICTURE_SIDE &&
+              3 * MOST_WIDTH <= MOST_PICTURE_SIDE);
+
 // The module's colours are 0x00BBGGRR.
 static uint32_t FromModule(uint32_t colour) {
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);

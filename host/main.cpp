@@ -322,7 +322,7 @@ int main(int argc, char **argv) {
         std::string why;
         DrawPanel(o.scale, canvas);
         if (!WritePng(o.png, canvas, why))
-            Fail(EXIT_BAD_USE, "--png: cannot write %s: %s", Escaped(o.png).c_str(), why.c_str());
+            Fail(EXIT_BAD_USE, "%s", CannotWrite("--png", o.png, why).c_str());
     }
     if (!o.gif.empty()) WriteGif(o.gif);
     ExitHost(EXIT_DONE);

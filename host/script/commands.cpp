@@ -4,6 +4,7 @@
 #include <inttypes.h>
 #include <string.h>
 
+#include "host/io/files.h"
 #include "host/io/messages.h"
 #include "host/io/numbers.h"
 #include "host/io/output.h"
@@ -200,7 +201,7 @@ static Problem Png(Line &l) {
     if (path.empty()) return "png: missing PATH";
     Canvas canvas;
     DrawPanel(l.scale, canvas);
-    if (!WritePng(path, canvas, why)) return "png: cannot write " + Escaped(path) + ": " + why;
+    if (!WritePng(path, canvas, why)) return CannotWrite("png", path, why);
     return "";
 }
 

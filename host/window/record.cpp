@@ -28,8 +28,7 @@ static void Broken(int why) {
     FILE *file     = Recording.file;
     Recording.file = nullptr;
     if (file) fclose(file);
-    Fail(EXIT_BAD_USE, "--record: cannot write %s: %s", Escaped(Recording.path).c_str(),
-         Reason(why));
+    Fail(EXIT_BAD_USE, "%s", CannotWrite("--record", Recording.path, Reason(why)).c_str());
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
@@ -69,7 +68,7 @@ static void AtExit(void) {
     Recording.file    = nullptr;
     std::string lines = TakeFrames(), why;
     if (!WriteAndClose(file, lines.data(), lines.size(), why))
-        PrintError("--record: cannot write %s: %s", Escaped(Recording.path).c_str(), why.c_str());
+        PrintError("%s", CannotWrite("--record", Recording.path, why).c_str());
 }
 
 // A word of the command line as a shell reads it back; bytes outside

@@ -122,7 +122,7 @@ static const Option OptionTable[] = {
      .help    = "then show the panel live in a window, to click and to drive\n"
                 "with keys (h or F1 there lists them); a SCRIPT runs first,\n"
                 "standard input only for -; the s key saves the panel to\n"
-                "--png PATH or gauge-host.png",
+                "--png PATH or " WINDOW_PNG,
      .flag    = &Options::window,
      .missing = WindowMissing},
     {.name     = "--rate",

@@ -38,7 +38,7 @@ ExitStatus InputStatus(void) {
 // A failed save is said and the session goes on; it ends with 2.
 static void SavePng(void) {
     const std::string &png = Layout().settings.png;
-    const std::string path = png.empty() ? "gauge-host.png" : png;
+    const std::string path = png.empty() ? WINDOW_PNG : png;
     Canvas canvas;
     DrawWindowPanel(CurrentView(), canvas);
     std::string why;

@@ -35,12 +35,18 @@ static int WriteHeld(void) {
     return ok ? 0 : errno ? errno : EIO;
 }
 
+// One line of gauge-host's on standard error, whole at once.
+static void PutErrorLine(const std::string &text) {
+    std::string line = "gauge-host: " + text + "\n";
+    fwrite(line.data(), 1, line.size(), ErrorFile());
+    fflush(ErrorFile());
+}
+
 // Once: after it nothing more is tried on standard output.
 static void Report(int error) {
     Out.broken = true;
     Out.held.clear();
-    fprintf(ErrorFile(), "gauge-host: standard output: cannot write: %s\n", Reason(error));
-    fflush(ErrorFile());
+    PutErrorLine(std::string("standard output: cannot write: ") + Reason(error));
 }
 
 // What is held and what the C library's own calls wrote, once more at
@@ -80,12 +86,10 @@ void WriteOutput(const std::string &text) {
 }
 
 // A failure of standard output is told first; the line still follows.
-void WriteErrorLine(const std::string &line) {
+void WriteErrorLine(const std::string &text) {
     if (!Out.broken)
         if (int error = WriteHeld()) Report(error);
-    fwrite(line.data(), 1, line.size(), ErrorFile());
-    fputc('\n', ErrorFile());
-    fflush(ErrorFile());
+    PutErrorLine(text);
 }
 
 static void (*End)(int status) = exit;

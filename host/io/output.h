@@ -19,8 +19,9 @@ void RedirectOutput(FILE *output, FILE *errors);
 void WriteOutput(const std::string &text);
 // Writes what is held: at the end of a line on a terminal, before a prompt.
 void FlushOutput(void);
-// A line on standard error, after what standard output holds.
-void WriteErrorLine(const std::string &line);
+// "gauge-host: " and the text, a line on standard error, after what
+// standard output holds.
+void WriteErrorLine(const std::string &text);
 // Writes what is held and ends with status, or with 2 when standard output
 // cannot take it.
 [[noreturn]] void ExitHost(ExitStatus status);

@@ -55,7 +55,20 @@ static Problem Coordinate(const std::string &text, int32_t &value) {
     return "";
 }
 
-// Kilohertz with at most one decimal, 200 to 1699.9, as tenths: digits
+// The kilohertz that tune takes, written once for the check, in tenths, and
+// for the words.
+#define LEAST_KHZ 200
+#define MOST_WHOLE_KHZ 1699
+#define MOST_TENTH 9
+#define DIGITS(n) #n
+#define RANGE_TEXT(least, whole, tenth) DIGITS(least) " to " DIGITS(whole) "." DIGITS(tenth)
+#define TUNE_RANGE RANGE_TEXT(LEAST_KHZ, MOST_WHOLE_KHZ, MOST_TENTH)
+enum : int64_t {
+    LEAST_TENTHS = LEAST_KHZ * 10,
+    MOST_TENTHS  = MOST_WHOLE_KHZ * 10 + MOST_TENTH,
+};
+
+// Kilohertz with at most one decimal, in TUNE_RANGE, as tenths: digits
 // first. A minus is read only to say that the number is out of range.
 static Problem Kilohertz(const std::string &text, uint32_t &value) {
     const std::string shown = "tune: " + Shown(text);
@@ -73,8 +86,8 @@ static Problem Kilohertz(const std::string &text, uint32_t &value) {
         tenths += text[first] - '0';
     }
     if (i != text.size()) return shown + " is not a number";
-    if (text[0] == '-' || tenths < 2000 || tenths > 16999)
-        return shown + " is not from 200 to 1699.9";
+    if (text[0] == '-' || tenths < LEAST_TENTHS || tenths > MOST_TENTHS)
+        return shown + " is not from " TUNE_RANGE;
     value = uint32_t(tenths);
     return "";
 }
@@ -221,7 +234,7 @@ static const char *const ROUTINE_HELP = "call that one gauge routine";
 
 const Command Commands[] = {
     {"set", "NAME VALUE", "set a variable, by name or id", Set},
-    {"tune", "KHZ", "set the active frequency, 200 to 1699.9 kHz", Tune},
+    {"tune", "KHZ", "set the active frequency, " TUNE_RANGE " kHz", Tune},
     {"frame", "[N]", "run N frames (update, generate 0, draw); default 1", Frame},
     {"click", "X Y", "click the faceplate pixel X, Y", ClickPixel},
     {"show", "", "print both readouts and the knob picture", Show},

@@ -33,10 +33,17 @@ static Problem NumberProblem(NumberResult r, const std::string &command, const s
     return "";
 }
 
-static Problem Word(const std::string &command, const std::string &text, uint64_t &value) {
+// A 32-bit word, for what takes it. A number of another form, such as 1.5,
+// is a number still: it is said to be no whole number.
+static Problem Word(const std::string &command, const char *what, const std::string &text,
+                    uint64_t &value) {
     int64_t v;
-    Problem p =
-        NumberProblem(ParseInteger(text, INT32_MIN, UINT32_MAX, v), command, text, "a 32-bit word");
+    uint64_t bits;
+    NumberResult r = ParseInteger(text, INT32_MIN, UINT32_MAX, v);
+    if (r == NOT_A_NUMBER && ParseFloat(text, bits) != NOT_A_NUMBER)
+        return command + ": " + Shown(text) + " is not a whole number: " + what +
+               " takes a 32-bit word";
+    Problem p = NumberProblem(r, command, text, "a 32-bit word");
     if (!p.empty()) return p;
     value = uint32_t(v); // a negative word as 32-bit two's complement
     return "";
@@ -99,7 +106,8 @@ static Problem Set(Line &l) {
     if (!variable) return "set: unknown variable: " + Shown(l.Argument(0));
     const std::string &text = l.Argument(1);
     uint64_t value          = 0;
-    Problem p = variable->kind == WORD ? Word("set", text, value) : Float("set", text, value);
+    Problem p               = variable->kind == WORD ? Word("set", variable->name, text, value)
+                                                     : Float("set", text, value);
     if (p.empty()) variable->value = value;
     return p;
 }
@@ -182,7 +190,7 @@ static Problem Update(Line &) {
 
 static Problem Generate(Line &l) {
     uint64_t value = 0;
-    Problem p      = Word("generate", l.Argument(0), value);
+    Problem p      = Word("generate", "generate", l.Argument(0), value);
     if (p.empty()) GaugeGenerate(uint32_t(value));
     return p;
 }

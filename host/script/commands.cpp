@@ -146,10 +146,7 @@ static Problem Show(Line &) {
 }
 
 static Problem Vars(Line &) {
-    std::string line;
-    for (const SimVariable &v : Variables)
-        line += std::string(line.empty() ? "" : " ") + v.name + "=" + ValueText(v);
-    PrintLine("%s", line.c_str());
+    PrintLine("%s", VariablesText(0, VARIABLE_COUNT).c_str());
     return "";
 }
 

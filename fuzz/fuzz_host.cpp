@@ -8,6 +8,7 @@
 
 #include "abi/events.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/addresses.h"
 #include "host/module/clicks.h"
 #include "host/module/operations.h"

@@ -17,6 +17,7 @@
 
 #include "check.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/clicks.h"
 #include "host/module/gauge.h"
 #include "host/module/operations.h"

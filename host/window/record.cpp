@@ -11,6 +11,7 @@
 #include "abi/variables.h"
 #include "host/io/files.h"
 #include "host/io/messages.h"
+#include "host/io/output.h"
 #include "host/module/gauge.h"
 #include "host/system/system.h"
 
@@ -18,7 +19,7 @@ static struct {
     std::string path;
     FILE *file; // null once closed, or given up after a failed write
     bool counting;
-    bool watching;   // the frame counter and the at-exit handler are set
+    bool watching;   // the frame counter and the routine at the run's end are set
     uint64_t frames; // since the last line written
 } Recording;
 
@@ -59,10 +60,10 @@ static void CountFrame(void) {
     if (Recording.file && Recording.counting) Recording.frames++;
 }
 
-// A fault ends the program from wherever it is: the frames that led to it
-// go into the file all the same. Only a write or a close that fails here is
+// A fault ends the run from wherever it is: the frames that led to it go
+// into the file all the same. Only a write or a close that fails here is
 // said, with its own reason; the exit status stays the fault's.
-static void AtExit(void) {
+static void AtEnd(void) {
     FILE *file = Recording.file;
     if (!file) return;
     Recording.file    = nullptr;
@@ -98,9 +99,6 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
     if (!script.empty() && System->sameFile(path, script))
         Fail(EXIT_BAD_USE, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
-    // One left open by an end of the host that kept the process (a fuzz
-    // target's) is let go.
-    if (Recording.file) fclose(Recording.file);
     Recording.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
     Recording.file = System->open(path, "wb");
@@ -123,7 +121,8 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
         Write("# session, run that script and then this file, as one script.");
     }
     // Once, however many recordings a process makes.
-    if (!Recording.watching) WatchFrames(CountFrame), atexit(AtExit), Recording.watching = true;
+    if (!Recording.watching)
+        WatchFrames(CountFrame), Process->atEnd(AtEnd), Recording.watching = true;
 }
 
 void StartRecording(void) {

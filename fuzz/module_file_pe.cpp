@@ -8,31 +8,7 @@
 
 #include "check.h"
 #include "host/module/module_file.h"
-
-#pragma pack(push, 1)
-struct DosHeader {
-    char magic[2];
-    uint8_t unused[58];
-    uint32_t pe; // e_lfanew
-};
-struct PeHeader {
-    char signature[4];
-    uint16_t machine, sections;
-    uint32_t time, symbols, symbolCount;
-    uint16_t optionalSize, characteristics;
-};
-struct OptionalHeader { // what the 32- and 64-bit forms share
-    uint16_t magic;
-    uint8_t unused[58];
-    uint32_t headers; // SizeOfHeaders
-};
-struct SectionHeader {
-    char name[8];
-    uint32_t virtualSize, virtualAddress, rawSize, raw;
-    uint8_t unused[16];
-};
-#pragma pack(pop)
-static_assert(sizeof(DosHeader) == 64 && sizeof(PeHeader) == 24 && sizeof(SectionHeader) == 40);
+#include "pe_records.h"
 
 static struct {
     const uint8_t *bytes;

@@ -52,6 +52,8 @@ static PanelElement *FaceplatePicture(void) {
     return root;
 }
 
+// The gauge's first element is FaceplatePicture in every trace line and
+// fault, whatever the module calls it.
 static const char *ElementName(const PanelElement *element) {
     return element == FaceplatePicture() ? "FaceplatePicture" : "(not the gauge's first element)";
 }

@@ -16,8 +16,8 @@
 #include "host/system/system.h"
 #include "tuner/saved_standby.h"
 
-// What a readout must hold, stated apart from the module's own length that
-// it checks.
+// READOUT_LENGTH, what a readout must hold, is stated apart from the
+// module's own length, which it checks.
 enum {
     READOUT_LENGTH = 6,
     MAX_SAVED      = 1 << 16,

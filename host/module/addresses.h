@@ -35,7 +35,7 @@ size_t CheckedAreaCount(const MouseArea *areas, size_t limit);
 // have changed since start-up.
 template <class F> F CheckedRoutine(F routine, const char *record, int word) {
     std::string problem;
-    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s word %d",
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s" AND_WORD,
                       record, word))
         RefuseModule(problem);
     return routine;
@@ -43,8 +43,8 @@ template <class F> F CheckedRoutine(F routine, const char *record, int word) {
 
 template <class F> F CheckedCallback(const PanelElement *e, F callback, int word) {
     std::string problem;
-    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem, "%s word %d",
-                      ElementAt(e).c_str(), word))
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem,
+                      ELEMENT_AT AND_WORD, e->x, e->y, word))
         RefuseModule(problem);
     return callback;
 }

@@ -9,6 +9,7 @@
 #ifndef HOST_MODULE_IMAGE_H
 #define HOST_MODULE_IMAGE_H
 
+#include <inttypes.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
@@ -118,8 +119,14 @@ bool ReadElementTree(const ModuleImage &image, PanelElement *root, size_t limit,
 
 // A static picture or an icon: the elements that the host gives a picture.
 bool IsPicture(const PanelElement *element);
-// An element as a message names it, by its place: "the element at (X, Y)".
+// An element as a message names it, by its place, "the element at (X, Y)",
+// and a word of a record, "RECORD word N": as formats, for the checks that
+// name what they check only once it is flawed (ELEMENT_AT takes x and y,
+// AND_WORD the word), and as texts.
+#define ELEMENT_AT "the element at (%" PRId32 ", %" PRId32 ")"
+#define AND_WORD " word %d"
 std::string ElementAt(const PanelElement *element);
+std::string RecordWord(const std::string &record, int word);
 // The faceplate that the gauge's first element makes (null: none is
 // installed): a picture's size, as its bitmap was read, or else the gauge's
 // width by one pixel.

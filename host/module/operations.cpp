@@ -161,7 +161,7 @@ static void RefreshPicture(PanelElement *e) {
     uint64_t bits;
     memcpy(&bits, &result, sizeof bits);
     if (bits != 0 && bits != ONE_BITS)
-        Fault("the picture callback of %s returned %s, not 0.0 or 1.0", ElementAt(e).c_str(),
+        Fault("the picture callback of " ELEMENT_AT " returned %s, not 0.0 or 1.0", e->x, e->y,
               FormatNumber(bits).c_str());
     if (LoadedPicture *picture = PictureOf(e)) picture->choice = bits != 0;
 }
@@ -173,10 +173,11 @@ static uint64_t NextArgument(void) {
     return 0x40F0000000000000u | ((n * 0x9E3779B97F4A7C15u) & 0x000FFFFFFFFFFFFFu);
 }
 
+#define TEXT_CALLBACK "the text callback of " ELEMENT_AT
+
 static void RefreshText(TextBuffer &t) {
-    PanelElement *e      = t.element;
-    std::string callback = "the text callback of " + ElementAt(e);
-    uint64_t in          = NextArgument(), out;
+    PanelElement *e = t.element;
+    uint64_t in     = NextArgument(), out;
     double argument;
     memcpy(&argument, &in, sizeof argument);
     double result = CheckedCallback(e, e->textCallback, WORD_ELEMENT_TEXT_CALLBACK)(argument);
@@ -184,13 +185,13 @@ static void RefreshText(TextBuffer &t) {
     const char *bytes = t.bytes.data();
     for (size_t i = size_t(t.length) + 1; i < t.bytes.size(); i++)
         if (uint8_t(bytes[i]) != GUARD)
-            Fault("%s wrote past the terminator of its %d-character buffer", callback.c_str(),
+            Fault(TEXT_CALLBACK " wrote past the terminator of its %d-character buffer", e->x, e->y,
                   t.length);
     if (!memchr(bytes, '\0', size_t(t.length) + 1))
-        Fault("%s left no terminator in its buffer", callback.c_str());
+        Fault(TEXT_CALLBACK " left no terminator in its buffer", e->x, e->y);
     if (out != in)
-        Fault("%s returned bits:0x%016" PRIX64 " for bits:0x%016" PRIX64, callback.c_str(), out,
-              in);
+        Fault(TEXT_CALLBACK " returned bits:0x%016" PRIX64 " for bits:0x%016" PRIX64, e->x, e->y,
+              out, in);
 }
 
 // Every element in tree order: a picture's callback chooses its picture, a

@@ -44,6 +44,10 @@ bool CanWrite(const std::string &path, std::string &why) {
     return true;
 }
 
+std::string CannotWrite(const char *option, const std::string &path, const std::string &why) {
+    return std::string(option) + ": cannot write " + Escaped(path) + ": " + why;
+}
+
 static std::vector<std::pair<std::string, std::string>> Kept; // path, what it is
 
 void KeepFile(const std::string &path, const std::string &what) {
@@ -68,8 +72,7 @@ std::string ReplacesKept(const std::string &path) {
 
 void CheckOutput(const char *option, const std::string &path) {
     std::string why;
-    if (!CanWrite(path, why))
-        Fail(EXIT_BAD_USE, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
+    if (!CanWrite(path, why)) Fail(EXIT_BAD_USE, "%s", CannotWrite(option, path, why).c_str());
     why = ReplacesKept(path);
     if (!why.empty()) Fail(EXIT_BAD_USE, "%s: %s", option, why.c_str());
     KeepFile(path, std::string("the file of ") + option);

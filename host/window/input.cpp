@@ -40,7 +40,7 @@ ExitStatus InputStatus(void) {
 // no file of the run either.
 static void SavePng(void) {
     const std::string &png = Layout().settings.png;
-    const std::string path = png.empty() ? "gauge-host.png" : png;
+    const std::string path = png.empty() ? WINDOW_PNG : png;
     std::string kept       = png.empty() ? ReplacesKept(path) : "";
     if (!kept.empty()) {
         PrintError("png: %s", kept.c_str());
@@ -54,7 +54,7 @@ static void SavePng(void) {
         PrintLine("png: saved %s", Escaped(path).c_str());
         RecordSaved(path, canvas.width, canvas.height);
     } else {
-        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        PrintError("%s", CannotWrite("png", path, why).c_str());
         Asked.saveFailed = true;
     }
 }

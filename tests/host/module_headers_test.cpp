@@ -305,7 +305,10 @@ TEST(ModuleHeaders, ElfFiles) {
         {"program headers at the file's end",
          [](ElfFile &f) { f.Table(f.bytes.size() - 3 * f.Entry()); }, "whole", "whole"},
         {"program headers a byte past it",
-         [](ElfFile &f) { f.Table(f.bytes.size() - 3 * f.Entry() + 1); },
+         [](ElfFile &f) {
+             f.Table(f.bytes.size() - 3 * f.Entry());
+             Put(f.bytes, f.Phoff(), f.phoff + 1, f.Word());
+         },
          "its program headers end at byte 769 of a file of 768 bytes",
          "its program headers end at byte 769 of a file of 768 bytes"},
         {"program headers at 2^24",

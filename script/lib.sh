@@ -21,3 +21,15 @@ wine_start() {
   cmake/wine_prefix.sh start "$WINEPREFIX"
   trap 'cmake/wine_prefix.sh stop "$WINEPREFIX"' EXIT
 }
+
+# SECONDS as a person reads a time left: "45 s", "2 min 30 s", "40 min".
+duration() {
+  local s=$1
+  if [ "$s" -lt 60 ]; then
+    echo "$s s"
+  elif [ "$s" -lt 600 ] && [ $((s % 60)) -ne 0 ]; then
+    echo "$((s / 60)) min $((s % 60)) s"
+  else
+    echo "$(((s + 30) / 60)) min"
+  fi
+}

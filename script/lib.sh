@@ -1,13 +1,15 @@
 # What the scripts share; each sources it from the top of the tree.
 
 # Configures PRESET and builds it (ARGS go to the build, --target NAME for
-# one target), printing nothing unless it fails.
+# one target), printing nothing unless it fails; then it prints the failed
+# configure's log, or the failed build's without the steps that went well,
+# on standard error, and returns 1.
 quiet_build() {
   local preset=$1 log
   shift
-  if ! log=$(cmake --preset "$preset" 2>&1 && cmake --build --preset "$preset" "$@" 2>&1); then
-    printf '%s\n' "$log" >&2
-    exit 1
+  if ! log=$(cmake --preset "$preset" 2>&1) || ! log=$(cmake --build --preset "$preset" "$@" 2>&1); then
+    printf '%s\n' "$log" | grep -v -E '^\[[0-9]+/[0-9]+\] ' >&2 || true
+    return 1
   fi
 }
 

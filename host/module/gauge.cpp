@@ -17,8 +17,20 @@ static struct {
     std::vector<void (*)(void)> watchers;
 } Loaded;
 
+// The file as the loader would find it, looked at first: the loaders'
+// reasons for one that is missing, a folder, a way through a file or
+// unreadable differ between the systems (Windows: "Module not found",
+// "Access denied"). A device or pipe is left to the loader, unopened.
+static void LookAtModule(const std::string &path, const std::string &shown) {
+    if (System->kind(path) == PATH_STREAM) return;
+    FILE *file = OpenToRead(path);
+    if (!file) Fail(EXIT_UNUSABLE, "%s: cannot load the module: %s", shown.c_str(), Reason(errno));
+    fclose(file);
+}
+
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
+    LookAtModule(path, shown);
     if (!ModuleFileWhole(path, why))
         Fail(EXIT_UNUSABLE, "%s: not a whole module: %s", shown.c_str(), why.c_str());
     Module *module = System->openModule(path, why);

@@ -47,7 +47,7 @@ int KnobPicture(void) {
 
 // In the folder: the gauge's own by their names, any other by its number.
 static std::string BitmapPath(int32_t number, const char *file) {
-    return Pictures.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
+    return InFolder(Pictures.folder, file ? file : std::to_string(number) + ".bmp");
 }
 
 // Fails with 1, naming where the bitmap was to come from.

@@ -42,6 +42,9 @@ struct SystemOperations {
     // True when the system keeps bitmaps inside the module; the native
     // build has none and reads files instead.
     bool bitmapsInModule;
+    // The characters that end a folder's name in a path, the first the
+    // system's own.
+    const char *separators;
 
     // Null on failure, with the system's reason in why.
     Module *(*openModule)(const std::string &path, std::string &why);
@@ -62,7 +65,7 @@ struct SystemOperations {
     // ends a write: one past the file-size limit fails as any other.
     void (*start)(int &argc, char **&argv);
     // The folder that holds the running executable, without a trailing
-    // slash. Paths are joined with "/", which both systems take.
+    // separator, in the system's own separators.
     std::string (*executableFolder)(void);
     bool (*inputIsTerminal)(void);
     bool (*outputIsTerminal)(void);
@@ -97,6 +100,10 @@ struct SystemOperations {
 // unless a stand-in has replaced it.
 extern const SystemOperations HostSystem;
 extern const SystemOperations *System;
+
+// The file name in folder, joined with the separator that folder uses
+// (its last), or "/", which both systems take, where it has none.
+std::string InFolder(const std::string &folder, const std::string &name);
 
 // The words for an errno value, the same in both builds for the same
 // cause; a system's own error codes reach it as errno values.

@@ -18,8 +18,9 @@ static Module *OpenModule(const std::string &path, std::string &why) {
     std::string name = path.find('/') == std::string::npos ? "./" + path : path;
     void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle) return static_cast<Module *>(handle);
-    // The loader's text repeats the path as it was given.
+    // The loader's text begins with the path, which the message names.
     why = dlerror();
+    if (why.compare(0, name.size() + 2, name + ": ") == 0) why.erase(0, name.size() + 2);
     return nullptr;
 }
 
@@ -205,6 +206,7 @@ const SystemOperations HostSystem = {
     .otherHint         = "a Windows module: load it with the Windows build, "
                          "gauge-host.exe, under Wine",
     .bitmapsInModule   = false,
+    .separators        = "/",
     .openModule        = OpenModule,
     .symbol            = Symbol,
     .mapModule         = ReadElfMap,

@@ -50,21 +50,26 @@ static int ErrorNumber(DWORD error, int otherwise) {
 
 enum { LONGEST_NAME = 255 }; // of a file or folder, in UTF-16 units
 
-// A UTF-8 path as the wide-character calls take it; false with errno set:
-// EILSEQ for bytes that are not UTF-8, which name no file here, and
-// ENAMETOOLONG for a name longer than a folder holds, which the system
-// (and Wine) would call a missing file.
-static bool Wide(const std::string &path, std::wstring &wide) {
+// UTF-8 as the wide-character calls take it; false with errno EILSEQ for
+// bytes that are not UTF-8, which no wide text holds.
+static bool WideText(const std::string &text, std::wstring &wide) {
     wide.clear();
-    if (path.empty()) return true;
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
+    if (text.empty()) return true;
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
                                 nullptr, 0);
     if (n == 0) {
         errno = EILSEQ;
         return false;
     }
     wide.resize(size_t(n));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()), &wide[0], n);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), &wide[0], n);
+    return true;
+}
+
+// The same for a path; also ENAMETOOLONG for a name longer than a folder
+// holds, which the system (and Wine) would call a missing file.
+static bool Wide(const std::string &path, std::wstring &wide) {
+    if (!WideText(path, wide)) return false;
     size_t name = 0;
     for (wchar_t c : wide) {
         name = c == L'/' || c == L'\\' ? 0 : name + 1;
@@ -326,32 +331,32 @@ static void Start(int &argc, char **&argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-// The module reads the variable with GetEnvironmentVariableA, which the C
-// runtime's copy of the environment would not reach: use the same calls.
+// The environment is wide characters, as every path; the module's own
+// calls (GetEnvironmentVariableA) see its UTF-8 too, as the program's
+// manifest makes UTF-8 its ANSI code page. The C runtime's copy of the
+// environment would not reach them: the system's calls, here as there.
 static bool GetEnvironment(const char *name, std::string &value) {
-    char small[256];
+    std::wstring wide;
+    value.clear();
+    if (!WideText(name, wide)) return false;
     SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-    if (n == 0) {
-        value.clear();
-        return GetLastError() != ERROR_ENVVAR_NOT_FOUND; // 0 also for an empty value
-    }
-    if (n < sizeof small) {
-        value.assign(small, n);
-        return true;
-    }
-    std::vector<char> big(n);
-    n = GetEnvironmentVariableA(name, big.data(), DWORD(big.size()));
-    value.assign(big.data(), n < big.size() ? n : 0);
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (n == 0) return GetLastError() != ERROR_ENVVAR_NOT_FOUND; // 0 also for an empty value
+    std::vector<wchar_t> text(n);
+    n = GetEnvironmentVariableW(wide.c_str(), text.data(), DWORD(text.size()));
+    if (n < text.size()) value = Narrow(text.data(), n);
     return true;
 }
 
 static void SetEnvironment(const char *name, const char *value) {
-    SetEnvironmentVariableA(name, value);
+    std::wstring wideName, wideValue;
+    if (WideText(name, wideName) && WideText(value, wideValue))
+        SetEnvironmentVariableW(wideName.c_str(), wideValue.c_str());
 }
 
 static void RemoveEnvironment(const char *name) {
-    SetEnvironmentVariableA(name, nullptr);
+    std::wstring wide;
+    if (WideText(name, wide)) SetEnvironmentVariableW(wide.c_str(), nullptr);
 }
 
 namespace fs = std::filesystem;
@@ -381,6 +386,7 @@ const SystemOperations HostSystem = {
                          "ELF",
     .otherHint         = "a Linux module: load it with the native build, gauge-host",
     .bitmapsInModule   = true,
+    .separators        = "\\/",
     .openModule        = OpenModule,
     .symbol            = Symbol,
     .mapModule         = ReadPeMap,

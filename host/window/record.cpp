@@ -72,25 +72,17 @@ static void AtExit(void) {
         PrintError("--record: cannot write %s: %s", Escaped(Recording.path).c_str(), why.c_str());
 }
 
-// A word of the command line as a shell reads it back; bytes outside
-// printable ASCII as \xNN, so that the comment stays one line.
+// A word of the command line as a shell reads it back, shown as messages
+// show it, so that the comment stays one line.
 static std::string Quoted(const std::string &word) {
     bool plain = !word.empty();
     for (char c : word)
         plain &= isalnum((unsigned char)c) || strchr("-_./=:+,@%", c);
     if (plain) return word;
     std::string out = "'";
-    for (unsigned char c : word) {
-        char hex[8];
-        snprintf(hex, sizeof hex, "\\x%02X", c);
-        if (c == '\'')
-            out += "'\\''";
-        else if (c < 0x20 || c > 0x7E)
-            out += hex;
-        else
-            out += char(c);
-    }
-    return out + "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return Escaped(out) + "'";
 }
 
 // Opening the recording empties it: it must not be the script that is

@@ -550,7 +550,7 @@ TEST(WindowRecording, HeaderSaysHowItWasMade) {
         std::vector<std::string> lines = Lines(Read(Recorded));
         ASSERT_EQ(lines.size(), 2 + c.says.size());
         ExpectRecordedWhen(lines[0]);
-        std::string shown = c.argument ? "'caf\\xC3\\xA9 \\x1B.gauge'" : Recorded;
+        std::string shown = c.argument ? "'caf\xC3\xA9 \\x1B.gauge'" : Recorded;
         EXPECT_EQ(lines[1], "#     gauge-host --window --record " + shown);
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.says);
     }

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # gauge-host's release for Windows as a user gets it: packs it twice, from
 # two folders, in two time zones and with two umasks, and wants the same
-# zip; unpacks it into a fresh folder, checks its entries, SHA256SUMS,
-# that every text file has Windows line endings, README.txt and window.cmd
-# and that both READMEs offer what window.cmd runs, and runs the demo (its
-# lines ending in CR LF) there with the unpacked
-# gauge-host.exe on the .gau beside it, given no module, against the demo's
-# golden output.
+# zip; unpacks it into a fresh folder, checks its entries, SHA256SUMS, the
+# Windows line endings of every text file, README.txt, window.cmd and that
+# both READMEs offer what window.cmd runs, and runs the demo (its lines
+# ending in CR LF) there with the unpacked gauge-host.exe on the .gau beside
+# it, given no module, against the demo's golden output.
 #
 #   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR...
 set -uo pipefail

@@ -12,10 +12,9 @@
 // that Windows calls a missing folder: ENOTDIR, as natively.
 static int Cause(const std::string &path, int error) {
     if (error != ENOENT) return error;
-    const char *separators = System->separators;
-    for (size_t end = path.find_first_of(separators); end != std::string::npos;
-         end        = path.find_first_of(separators, end + 1)) {
-        if (end == 0) continue;
+    // Each folder on the way, from the first; a separator first names none.
+    for (size_t end = 0;
+         (end = path.find_first_of(System->separators, end + 1)) != std::string::npos;) {
         PathKind kind = System->kind(path.substr(0, end));
         if (kind == PATH_NONE) break;
         if (kind != PATH_FOLDER) return ENOTDIR;

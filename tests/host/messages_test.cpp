@@ -46,6 +46,8 @@ TEST(Escaping, Utf8AsWrittenControlsAndStrayBytesEscaped) {
         {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},         // U+FFFD
         {"\xF0\x9F\x9B\xA9", "\xF0\x9F\x9B\xA9"}, // past U+FFFF
         {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"}, // U+10FFFF
+        {"\xF4\x80\x80\x80", "\xF4\x80\x80\x80"}, // U+100000
+        {"\xE1\x80\x80", "\xE1\x80\x80"},         // U+1000
         {"\xC2\x80", "\\xC2\\x80"},               // C1 controls
         {"\xC2\x9B", "\\xC2\\x9B"},
         {"\xC2\x9F", "\\xC2\\x9F"},

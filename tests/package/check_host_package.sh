@@ -5,7 +5,8 @@
 # Windows line endings of every text file, README.txt, window.cmd and that
 # both READMEs offer what window.cmd runs, and runs the demo (its lines
 # ending in CR LF) there with the unpacked gauge-host.exe on the .gau beside
-# it, given no module, against the demo's golden output.
+# it, given no module, against the demo's golden output, its run written as
+# a GIF.
 #
 #   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR...
 set -uo pipefail
@@ -92,7 +93,9 @@ code=$?
     fail "window.cmd --rate 5 --width 100 --scale 2: exit $code, $err"
 
 (cd "$user" && bash "$source/tests/host/compare_output.sh" "$source/tests/host/demo.out" \
-    "${emulator[@]}" ./gauge-host.exe examples/demo.gauge) || fail "the demo, unpacked"
+    "${emulator[@]}" ./gauge-host.exe --gif demo.gif examples/demo.gauge) ||
+    fail "the demo, unpacked"
+[ "$(head -c 6 "$user/demo.gif" 2>/dev/null)" = GIF89a ] || fail "the demo, unpacked, wrote no GIF"
 
 [ $status -eq 0 ] && echo "$zip: as a user gets it"
 exit $status

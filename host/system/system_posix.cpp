@@ -167,9 +167,11 @@ static bool OutputIsTerminal(void) {
 // A closed one is held by a descriptor that takes nothing, so that writes
 // to it fail as they should and no file opened later becomes it. A write
 // past the file-size limit fails with EFBIG, as any failed write does,
-// instead of ending the process.
+// instead of ending the process; so does a write into a pipe whose reader
+// has gone, with EPIPE.
 static void Start(int &, char **&) {
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
@@ -192,11 +194,23 @@ static void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
 
-// /dev/stdin names what standard input reads. Two devices or pipes are
-// never the same here: opening one for writing empties nothing.
-static bool SameFile(const std::string &path, const std::string &script) {
-    std::error_code error;
-    return fs::equivalent(path, script == "-" ? "/dev/stdin" : script, error);
+// A missing file by its folder's real path and its name: a link there
+// that leads nowhere is replaced itself, and so is named itself.
+static FileIdentity Identify(const std::string &path) {
+    struct stat st;
+    int found = path == "-" ? fstat(0, &st) : stat(path.c_str(), &st);
+    if (found == 0)
+        return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)
+                   ? FileIdentity{IDENTITY_FILE, uint64_t(st.st_dev), uint64_t(st.st_ino), ""}
+                   : FileIdentity{};
+    if (errno != ENOENT || path == "-") return {};
+    size_t slash       = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    char *real         = realpath(folder.c_str(), nullptr);
+    if (!real) return {};
+    FileIdentity named = {IDENTITY_NAME, 0, 0, std::string(real) + "/" + path.substr(slash + 1)};
+    free(real);
+    return named;
 }
 
 const SystemOperations HostSystem = {
@@ -219,7 +233,7 @@ const SystemOperations HostSystem = {
     .open              = Open,
     .write             = Write,
     .kind              = Kind,
-    .sameFile          = SameFile,
+    .identify          = Identify,
     .createBeside      = CreateBeside,
     .moveOver          = MoveOver,
     .remove            = Remove,

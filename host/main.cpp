@@ -313,6 +313,7 @@ int main(int argc, char **argv) {
         StartRecording();
         ExitStatus status = RunWindow(w);
         EndRecording();
+        EndIfInterrupted();
         if (!o.gif.empty()) WriteGif(o.gif);
         ExitHost(status);
     }

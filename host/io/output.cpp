@@ -94,7 +94,27 @@ void EndHostWith(void (*end)(int status)) {
     End = end;
 }
 
+// The status that an interruption ends with.
+static ExitStatus Interrupted(Interruption asked) {
+    switch (asked) {
+    case HUNG_UP:
+        return EXIT_HUNG_UP;
+    case INTERRUPTED:
+        return EXIT_INTERRUPTED;
+    case TERMINATED:
+        return EXIT_TERMINATED;
+    default:
+        return EXIT_DONE;
+    }
+}
+
+void EndIfInterrupted(void) {
+    if (Interruption asked = System->interruption()) ExitHost(Interrupted(asked));
+}
+
+// An interruption outranks what the run would have ended with.
 void ExitHost(ExitStatus status) {
+    if (Interruption asked = System->interruption()) status = Interrupted(asked);
     if (!Out.status) Out.status = status;
     FlushOutput();
     int ending = Out.status ? Out.status : Out.broken ? EXIT_BAD_USE : EXIT_DONE;

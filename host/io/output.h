@@ -24,6 +24,10 @@ void WriteErrorLine(const std::string &line);
 // Writes what is held and ends with status, or with 2 when standard output
 // cannot take it.
 [[noreturn]] void ExitHost(ExitStatus status);
+// Ends the run, as ExitHost does, once it was interrupted (Ctrl-C, SIGTERM,
+// a closed terminal), with the interruption's status: called between
+// frames and lines.
+void EndIfInterrupted(void);
 // What ExitHost ends with instead of exit: a fuzz target leaves for its next
 // input (by a throw or a jump; the routine must not return), which then
 // starts with no status kept.

@@ -106,7 +106,10 @@ void RunScript(const Session &s) {
             WriteOutput("> ");
             FlushOutput();
         }
-        if (!ReadLine(s.input, text)) {
+        // A read that an interruption cut short ends here too.
+        bool read = ReadLine(s.input, text);
+        EndIfInterrupted();
+        if (!read) {
             // The prompt's line ends where the input did.
             if (s.prompts) PrintLine("%s", "");
             break;

@@ -28,6 +28,11 @@ struct ImagePart {
 // What a path names now; a link counts as what it leads to.
 enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pipe */ };
 
+// What asked the run from outside to end: the terminal or console closed
+// (SIGHUP), an interrupt (Ctrl-C, and Ctrl-Break on Windows) or a request
+// to end (SIGTERM).
+enum Interruption { NOT_INTERRUPTED, HUNG_UP, INTERRUPTED, TERMINATED };
+
 // The format of a system's module files, which gauge-host reads to see that
 // a file is whole before the loader maps it.
 enum ModuleFormat { MODULE_ELF, MODULE_PE };
@@ -59,8 +64,14 @@ struct SystemOperations {
     // streams carry exactly their bytes (no "\r" added to what is written,
     // none taken from a script that is read), and one that is closed stays
     // closed, so that no file the host opens takes its place; and no signal
-    // ends a write: one past the file-size limit fails as any other.
+    // ends a write: one past the file-size limit fails as any other. From
+    // here on an interruption is noted, not obeyed at once: the run asks
+    // for it between frames and lines and ends through its own exit. Any
+    // other signal that would end the process removes the file made beside
+    // a path first, as a second interruption does.
     void (*start)(int &argc, char **&argv);
+    // The first interruption since start, or NOT_INTERRUPTED.
+    Interruption (*interruption)(void);
     // The folder that holds the running executable, without a trailing
     // slash. Paths are joined with "/", which both systems take.
     std::string (*executableFolder)(void);

@@ -310,6 +310,29 @@ static void Arguments(int &argc, char **&argv) {
     argv = pointers.data();
 }
 
+// Ctrl-C and Ctrl-Break, and the console closed, or the session logged off
+// or shut down, come on a thread of their own: the first is noted for the
+// run, which ends itself at its next frame or line, its output written;
+// a second Ctrl-C or Ctrl-Break ends the process at once, as by default.
+// Once the handler returns from a close the system ends the process, so
+// it waits out the time that the system gives for the run's own end.
+static volatile LONG Noted = NOT_INTERRUPTED;
+
+enum { CLOSE_GRACE = 4000 }; // milliseconds, within the system's five seconds
+
+static BOOL WINAPI ConsoleEvent(DWORD event) {
+    bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    LONG asked     = interrupt ? INTERRUPTED : HUNG_UP;
+    if (InterlockedCompareExchange(&Noted, asked, NOT_INTERRUPTED) != NOT_INTERRUPTED)
+        return interrupt ? FALSE : TRUE;
+    if (!interrupt) Sleep(CLOSE_GRACE);
+    return TRUE;
+}
+
+static Interruption InterruptionAsked(void) {
+    return Interruption(Noted);
+}
+
 // A console keeps its line editing and takes and shows UTF-8 until the
 // run ends; a file or pipe is read as it stands.
 static void Start(int &argc, char **&argv) {
@@ -321,6 +344,7 @@ static void Start(int &argc, char **&argv) {
         SetConsoleOutputCP(CP_UTF8);
         atexit(RestoreConsole);
     }
+    SetConsoleCtrlHandler(ConsoleEvent, TRUE);
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -387,6 +411,7 @@ const SystemOperations HostSystem = {
     .bitmap            = Bitmap,
     .closeModule       = CloseModule,
     .start             = Start,
+    .interruption      = InterruptionAsked,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,

@@ -35,6 +35,10 @@ static const char *Missing(void) {
     // The system's own window framebuffer: the canvas's pixels as they are,
     // and no renderer that would make the window anew for itself.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl-C and SIGTERM are gauge-host's own, in the script before the
+    // window as in the window: SDL would make them a quit that waits for
+    // the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (InitVideoQuietly() != 0) {
         missing = std::string("cannot open a window: ") + SDL_GetError();
         return missing.c_str();

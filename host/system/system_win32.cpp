@@ -175,7 +175,8 @@ static PathKind Kind(const std::string &path) {
 // A file opened as fopen's mode would open it, but by the system's own
 // call: the C runtime reads a few of its codes as others (a name too long
 // as a missing file) and leaves the code it read behind. Binary, and shared
-// as fopen shares it.
+// as a file is on Linux: another run may replace or remove it while it is
+// open here, as runs that write the same picture at once do.
 static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
     DWORD access = 0;
     int flags    = _O_BINARY;
@@ -188,8 +189,9 @@ static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
         return nullptr;
     }
     if (!Wide(path, wide)) return nullptr;
-    HANDLE handle = CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrorNumber(GetLastError(), EIO);
         return nullptr;
@@ -227,12 +229,25 @@ static FILE *CreateBeside(const std::string &path, std::string &name) {
     return nullptr;
 }
 
+// A file that another run has open, or is putting in path's place itself,
+// refuses the replace for that moment: tried again for a while, so that
+// runs writing the same path at once each succeed and the last one's file
+// stays, as a rename does on Linux.
+enum { MOVE_TRIES = 200, MOVE_PAUSE = 10 }; // milliseconds apart
+
 static bool MoveOver(const std::string &name, const std::string &path) {
     std::wstring from, to;
     if (!Wide(name, from) || !Wide(path, to)) return false;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = ErrorNumber(GetLastError(), EINVAL);
-    return false;
+    for (int tries = 1;; tries++) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        DWORD error = GetLastError();
+        bool busy   = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!busy || tries == MOVE_TRIES) {
+            errno = ErrorNumber(error, EINVAL);
+            return false;
+        }
+        Sleep(MOVE_PAUSE);
+    }
 }
 
 static void Remove(const std::string &path) {

@@ -54,6 +54,30 @@ static void AtExit(void) {
     _Exit(Out.status ? Out.status : 2);
 }
 
+// The status that an interruption ends with.
+static ExitStatus Interrupted(Interruption asked) {
+    switch (asked) {
+    case HUNG_UP:
+        return EXIT_HUNG_UP;
+    case INTERRUPTED:
+        return EXIT_INTERRUPTED;
+    case TERMINATED:
+        return EXIT_TERMINATED;
+    default:
+        return EXIT_DONE;
+    }
+}
+
+void EndIfInterrupted(void) {
+    if (Interruption asked = System->interruption()) ExitHost(Interrupted(asked));
+}
+
+// From outside the run, which waits for input and writes nothing: what it
+// holds is written at exit.
+static void EndInterrupted(Interruption asked) {
+    exit(Interrupted(asked));
+}
+
 void RedirectOutput(FILE *output, FILE *errors) {
     Out.output = output;
     Out.errors = errors;
@@ -63,6 +87,7 @@ void StartOutput(void) {
     Out.terminal = System->outputIsTerminal();
     Out.held.reserve(BLOCK);
     atexit(AtExit);
+    System->endInterrupted(EndInterrupted);
 }
 
 void FlushOutput(void) {
@@ -92,24 +117,6 @@ static void (*End)(int status) = exit;
 
 void EndHostWith(void (*end)(int status)) {
     End = end;
-}
-
-// The status that an interruption ends with.
-static ExitStatus Interrupted(Interruption asked) {
-    switch (asked) {
-    case HUNG_UP:
-        return EXIT_HUNG_UP;
-    case INTERRUPTED:
-        return EXIT_INTERRUPTED;
-    case TERMINATED:
-        return EXIT_TERMINATED;
-    default:
-        return EXIT_DONE;
-    }
-}
-
-void EndIfInterrupted(void) {
-    if (Interruption asked = System->interruption()) ExitHost(Interrupted(asked));
 }
 
 // An interruption outranks what the run would have ended with.

@@ -72,6 +72,11 @@ struct SystemOperations {
     void (*start)(int &argc, char **&argv);
     // The first interruption since start, or NOT_INTERRUPTED.
     Interruption (*interruption)(void);
+    // What ends the run when an interruption finds it waiting in a call
+    // that the system does not cut short (on Windows a read of a pipe):
+    // end must write what the run holds and exit. Natively a signal cuts
+    // every wait short, and the run ends itself.
+    void (*endInterrupted)(void (*end)(Interruption asked));
     // The folder that holds the running executable, without a trailing
     // slash. Paths are joined with "/", which both systems take.
     std::string (*executableFolder)(void);

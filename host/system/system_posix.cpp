@@ -124,6 +124,8 @@ static Interruption InterruptionAsked(void) {
     return InterruptionOf(Noted);
 }
 
+static void EndInterrupted(void (*)(Interruption)) {}
+
 // The name that a signal removes, set and cleared with none arriving.
 static void Hold(const char *name) {
     sigset_t before;
@@ -245,6 +247,7 @@ const SystemOperations HostSystem = {
     .closeModule       = CloseModule,
     .start             = Start,
     .interruption      = InterruptionAsked,
+    .endInterrupted    = EndInterrupted,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,

@@ -329,19 +329,30 @@ static void Arguments(int &argc, char **&argv) {
 // or shut down, come on a thread of their own: the first is noted for the
 // run, which ends itself at its next frame or line, its output written;
 // a second Ctrl-C or Ctrl-Break ends the process at once, as by default.
-// Once the handler returns from a close the system ends the process, so
-// it waits out the time that the system gives for the run's own end.
+// The run's thread is woken from a wait for the window's messages; one
+// that waits for input that does not come (a pipe, which Wine does not cut
+// short) is ended from here after a moment. The
+// system ends the process once the handler returns from a close: it waits
+// for the run's end in any case.
 static volatile LONG Noted = NOT_INTERRUPTED;
+static void (*EndRun)(Interruption asked);
+static DWORD RunThread;
 
-enum { CLOSE_GRACE = 4000 }; // milliseconds, within the system's five seconds
+enum { ANSWER_TIME = 500 }; // milliseconds for the run to end itself
 
 static BOOL WINAPI ConsoleEvent(DWORD event) {
     bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
     LONG asked     = interrupt ? INTERRUPTED : HUNG_UP;
     if (InterlockedCompareExchange(&Noted, asked, NOT_INTERRUPTED) != NOT_INTERRUPTED)
         return interrupt ? FALSE : TRUE;
-    if (!interrupt) Sleep(CLOSE_GRACE);
+    PostThreadMessageW(RunThread, WM_NULL, 0, 0);
+    Sleep(ANSWER_TIME);
+    if (EndRun) EndRun(Interruption(asked));
     return TRUE;
+}
+
+static void EndInterrupted(void (*end)(Interruption)) {
+    EndRun = end;
 }
 
 static Interruption InterruptionAsked(void) {
@@ -359,6 +370,7 @@ static void Start(int &argc, char **&argv) {
         SetConsoleOutputCP(CP_UTF8);
         atexit(RestoreConsole);
     }
+    RunThread = GetCurrentThreadId();
     SetConsoleCtrlHandler(ConsoleEvent, TRUE);
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -427,6 +439,7 @@ const SystemOperations HostSystem = {
     .closeModule       = CloseModule,
     .start             = Start,
     .interruption      = InterruptionAsked,
+    .endInterrupted    = EndInterrupted,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,

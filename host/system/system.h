@@ -89,6 +89,10 @@ struct SystemOperations {
     // The bytes into file and on to the system, after what the C library
     // holds for it; false with errno set.
     bool (*write)(FILE *file, const void *bytes, size_t size);
+    // Cuts an open file back to its first size bytes: what a write that
+    // failed part way put in, and what the C library still holds for it,
+    // are gone. False with errno set.
+    bool (*cut)(FILE *file, uint64_t size);
     PathKind (*kind)(const std::string &path);
     // True when path names the file that script does ("-": what standard
     // input reads): opening the one for writing would empty the other.

@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -189,6 +190,11 @@ static bool Write(FILE *file, const void *bytes, size_t size) {
     return fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
 }
 
+static bool Cut(FILE *file, uint64_t size) {
+    __fpurge(file);
+    return ftruncate(fileno(file), off_t(size)) == 0 && fseeko(file, off_t(size), SEEK_SET) == 0;
+}
+
 static bool InputIsTerminal(void) {
     return isatty(0);
 }
@@ -253,6 +259,7 @@ const SystemOperations HostSystem = {
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
     .write             = Write,
+    .cut               = Cut,
     .kind              = Kind,
     .sameFile          = SameFile,
     .createBeside      = CreateBeside,

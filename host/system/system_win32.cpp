@@ -278,6 +278,18 @@ static bool Write(FILE *file, const void *bytes, size_t size) {
     return true;
 }
 
+// Write takes the bytes past the C library's buffer, which holds none.
+static bool Cut(FILE *file, uint64_t size) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(size);
+    if (handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+        SetEndOfFile(handle))
+        return true;
+    errno = handle == INVALID_HANDLE_VALUE ? EBADF : ErrorNumber(GetLastError(), EIO);
+    return false;
+}
+
 // A console, and not any character device: _isatty takes NUL and, under
 // Wine, /dev/full for terminals too.
 static bool IsConsole(DWORD which) {
@@ -445,6 +457,7 @@ const SystemOperations HostSystem = {
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
     .write             = Write,
+    .cut               = Cut,
     .kind              = Kind,
     .sameFile          = SameFile,
     .createBeside      = CreateBeside,

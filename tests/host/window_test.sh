@@ -34,6 +34,9 @@
 #       changes something, the frames between) replays to what the window
 #       showed: its panel pixel for pixel, and show and vars as a script of
 #       the same steps prints them, the same in both builds
+#   record_full  clicks until the recording outgrows the file-size limit
+#       (as a full disk does) end the session with 2 and the reason; the
+#       recording ends at its last whole line and replays
 #   record_refused  a recording that cannot be written, or into the script
 #       that runs first, is refused at start-up
 #   record_refused_stdin  and into the script that runs first, read through
@@ -213,6 +216,33 @@ png saved.png"
     echo "window: the recorded session replays to what the window showed"
 }
 
+record_full() {
+    at_scale 1
+    # Wine would end on SIGXFSZ, which a Windows program cannot ignore
+    # itself: the shell does it for it, as Windows sends none. Wine's
+    # server, which writes files of its own, is started before the limit.
+    trap '' XFSZ
+    [ "${host[0]}" = wine ] && wineserver -p
+    ulimit -S -f 1
+    open_window --record session.gauge
+    local i
+    for i in $(seq 200); do
+        kill -0 $pid 2>/dev/null || break
+        xdotool mousemove --window "$window" $(at "${no_area[@]}") click 1
+    done
+    wait_end "clicks past the file-size limit"
+    ulimit -S -f unlimited
+    [ $status -eq 2 ] || fail "exit status $status after the recording outgrew the limit"
+    grep -q '^gauge-host: --record: cannot write session.gauge: ' window.err ||
+        fail "the failed recording is not said: $(cat window.err)"
+    [ "$(wc -c <session.gauge)" -gt 512 ] || fail "the recording holds only $(wc -c <session.gauge) bytes"
+    [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "the recording ends part way through a line: $(tail -n 1 session.gauge)"
+    "${reference[@]}" session.gauge >replay.out 2>replay.err ||
+        fail "the recording cut short does not replay: $(cat replay.err)"
+    echo "window: a recording past the file-size limit ends at its last whole line and replays"
+}
+
 # refused_into NAME INTO...: recording into the script NAME, the one that
 # runs first, would empty it before it runs: refused for each INTO, the
 # record option's argument and the script (NAME as a file, or "-" with
@@ -294,7 +324,7 @@ unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
-    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault)
+    record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault)
     use_display "$xvfb"
     $behaviour
     ;;

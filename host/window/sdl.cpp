@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "host/io/messages.h"
+#include "sdl_x11.h"
 
 static struct {
     SDL_Window *handle;
@@ -77,6 +78,7 @@ static void Open(const WindowOpening &window) {
     Window.cursors[POINTER_DOWN]  = ArrowCursor(window.down);
     Window.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     if (Window.cursors[POINTER_ARROW]) SDL_SetCursor(Window.cursors[POINTER_ARROW]);
+    WatchDisplay(Window.handle);
 }
 
 static void Retitle(const char *title) {
@@ -151,6 +153,9 @@ static void Handle(const SDL_Event &e) {
         break;
     case SDL_MOUSEMOTION:
         Window.events->mouse(e.motion.x, e.motion.y);
+        break;
+    case SDL_SYSWMEVENT:
+        SystemEvent(e.syswm.msg);
         break;
     default:
         break;

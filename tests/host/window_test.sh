@@ -45,6 +45,13 @@
 #       a control character, as a file or on standard input, the name shown
 #       escaped
 #   fault  a fault from a click in the window still exits 3
+#   interrupt  Ctrl-C (SIGINT) in the script that runs first ends the run
+#       within a second, with 130 and what it printed, before the window
+#       opens; in the window it ends the session with 130, the recording
+#       whole to the end and replayed
+#   lost  the window destroyed by another program (xdotool windowclose),
+#       or the connection to the display lost (windowkill), ends the
+#       session with 4 and gauge-host's words, the recording whole
 #   no_display  with no display, --window is refused before any script line
 #       runs (needs no display server)
 # Exits 77, which CTest counts as skipped, where no display server starts.
@@ -300,6 +307,65 @@ fault() {
     echo "window: a fault from a click exits 3"
 }
 
+# The signal that a terminal sends on Ctrl-C, to a run that takes it as a
+# terminal's foreground would (the shell starts one in the background
+# with SIGINT ignored); it ends within a second.
+interrupted() {
+    local sent took
+    kill -INT $pid
+    sent=$(date +%s%N)
+    wait_end "SIGINT"
+    took=$((($(date +%s%N) - sent) / 1000000))
+    [ $status -eq 130 ] || fail "$1: exit status $status after SIGINT, $(cat window.err)"
+    [ $took -lt 1000 ] || fail "$1: ended $took ms after SIGINT"
+}
+
+interrupt() {
+    local script_host=("${host[@]}")
+    host=(env --default-signal=INT "${script_host[@]}")
+    printf 'show\npng first.png\nframe 20000000\nshow\n' >long.gauge
+    "${host[@]}" --window long.gauge >window.out 2>window.err &
+    pid=$!
+    eventually test -e first.png || fail "the script did not reach its png line"
+    interrupted "in the script before the window"
+    [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] ||
+        fail "in the script before the window: standard output holds $(cat window.out)"
+    [ -s window.err ] && fail "in the script before the window: standard error holds $(cat window.err)"
+
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    interrupted "in the window"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "in the window: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "in the window: the recording does not replay"
+    host=("${script_host[@]}")
+    echo "window: SIGINT ends the script before the window and the window, with 130"
+}
+
+# lost_by HOW WORDS: xdotool HOW on the window ends the session with 4 and
+# "gauge-host: --window: WORDS", the recording whole.
+lost_by() {
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    xdotool "$1" "$window"
+    wait_end "xdotool $1"
+    [ $status -eq 4 ] || fail "$1: exit status $status"
+    [ "$(cat window.err)" = "gauge-host: --window: $2" ] || fail "$1: standard error holds $(cat window.err)"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$1: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "$1: the recording does not replay"
+}
+
+lost() {
+    lost_by windowclose "the window was destroyed by another program"
+    lost_by windowkill "the connection to the display was lost"
+    echo "window: destroyed from outside, or its display lost, ends with 4"
+}
+
 # With no display at all, a clear refusal rather than a window nobody sees.
 no_display() {
     local says="gauge-host: --window: no display to show a window on"
@@ -324,7 +390,8 @@ unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
-    record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault)
+    record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
+    interrupt | lost)
     use_display "$xvfb"
     $behaviour
     ;;

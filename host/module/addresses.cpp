@@ -23,10 +23,6 @@ void UseFaceplate(const Faceplate &faceplate) {
     Mapped.faceplate = faceplate;
 }
 
-const Faceplate &LoadedFaceplate(void) {
-    return Mapped.faceplate;
-}
-
 void GaugeRunning(void) {
     Mapped.running = true;
 }

@@ -18,7 +18,6 @@ const ModuleImage &LoadedImage(void);
 // Set once the bitmaps are read, and at each view: {0, 0} until then,
 // when nothing is measured against it.
 void UseFaceplate(const Faceplate &faceplate);
-const Faceplate &LoadedFaceplate(void);
 // Start-up is over.
 void GaugeRunning(void);
 
@@ -36,7 +35,7 @@ size_t CheckedAreaCount(const MouseArea *areas, size_t limit);
 // have changed since start-up.
 template <class F> F CheckedRoutine(F routine, const char *record, int word) {
     std::string problem;
-    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s word %d",
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s" AND_WORD,
                       record, word))
         RefuseModule(problem);
     return routine;
@@ -45,7 +44,7 @@ template <class F> F CheckedRoutine(F routine, const char *record, int word) {
 template <class F> F CheckedCallback(const PanelElement *e, F callback, int word) {
     std::string problem;
     if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem,
-                      "the element at (%d, %d) word %d", int(e->x), int(e->y), word))
+                      ELEMENT_AT AND_WORD, e->x, e->y, word))
         RefuseModule(problem);
     return callback;
 }

@@ -266,5 +266,5 @@ void WriteGif(const std::string &path) {
     if (!Encode(MakePalette(), bytes))
         Fail(EXIT_BAD_USE, "--gif: cannot encode the pictures for %s", Escaped(path).c_str());
     if (!WriteWholeFile(path, bytes.data(), bytes.size(), why))
-        Fail(EXIT_BAD_USE, "--gif: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        Fail(EXIT_BAD_USE, "%s", CannotWrite("--gif", path, why).c_str());
 }

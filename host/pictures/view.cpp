@@ -13,6 +13,12 @@
 
 #include "gauge_bitmaps.h"
 
+// A faceplate that the module check lets through, at most three times as
+// tall as wide, is at the greatest scale or width no more than the
+// greatest picture a side.
+static_assert(int(MOST_FACEPLATE_SIDE) * int(MOST_SCALE) <= MOST_PICTURE_SIDE &&
+              3 * MOST_WIDTH <= MOST_PICTURE_SIDE);
+
 // The module's colours are 0x00BBGGRR.
 static uint32_t FromModule(uint32_t colour) {
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
@@ -29,9 +35,14 @@ void UseBitmapFolder(const std::string &folder) {
     Pictures.folder = folder;
 }
 
+// A readout that is not installed reads as the gauge's readouts read before
+// their first callback: six blanks.
+enum { UNINSTALLED_READOUT = 6 };
+
 std::string ReadoutText(int index) {
     const Installed &installed = InstalledRecords();
-    if (index < 0 || size_t(index) >= installed.texts.size()) return "      ";
+    if (index < 0 || size_t(index) >= installed.texts.size())
+        return std::string(UNINSTALLED_READOUT, ' ');
     const TextBuffer &t = installed.texts[size_t(index)];
     return std::string(t.bytes.data(), strnlen(t.bytes.data(), size_t(t.length)));
 }
@@ -96,7 +107,8 @@ static const Bitmap &LoadBitmap(int32_t number) {
 }
 
 // The bitmap that a picture element shows, after the picture that its
-// last callback chose.
+// last callback chose. Not generic on purpose: an icon's record names only
+// its first bitmap, so its second is this gauge's other knob bitmap.
 static const Bitmap &ShownBitmap(const PanelElement *e, int choice) {
     return LoadBitmap(e->kind == ELEMENT_ICON && choice ? GaugeBitmaps[KNOB_PULLED].number
                                                         : e->bitmap);

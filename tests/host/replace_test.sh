@@ -101,14 +101,18 @@ try() {
         [ "$signal" = RTMIN ] && signal=$(kill -l RTMIN)
         printf '%s' "$earlier" >"$path"
         # The shell's own word for the signal goes nowhere, and no core
-        # is dumped.
+        # is dumped; the leak checker of a sanitized build, which cannot
+        # work under strace, is left out.
         status=$( (
             ulimit -c 0
-            env --default-signal=INT,QUIT strace -f -o /dev/null -e trace=rename \
+            env --default-signal=INT,QUIT ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace -f -o /dev/null -e trace=rename \
                 -e inject=rename:error=EIO:signal=$signal "${host[@]}" "$@" run.gauge >stdout 2>stderr
             echo $?
         ) 2>/dev/null)
-        [ "$status" = "$want" ] || fail "$name, ended by signal $signal: exit status $status, $(cat stderr)"
+        # A run that ignores SIGPIPE (a write into a pipe whose reader has
+        # gone then fails as any other) goes on to the rename's failure.
+        [ "$status" = "$want" ] || { [ "$signal" = PIPE ] && [ "$status" = 2 ]; } ||
+            fail "$name, ended by signal $signal: exit status $status, $(cat stderr)"
         cmp -s "$path" <(printf '%s' "$earlier") ||
             fail "$name, ended by signal $signal: the earlier $path did not stay as it was"
         rm -f stdout stderr

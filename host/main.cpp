@@ -114,7 +114,7 @@ static const Option OptionTable[] = {
     {.name     = "--gif",
      .argument = "PATH",
      .help     = "after the script, write an animated GIF of the run: a picture\n"
-                 "after each frame (native build only)",
+                 "after each frame, 18 a second",
      .text     = &Options::gif,
      .missing  = GifMissing},
     {.name = "--trace",

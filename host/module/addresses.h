@@ -23,7 +23,10 @@ void GaugeRunning(void);
 
 [[noreturn]] void RefuseModule(const std::string &problem);
 
-// The values of a tree that was read, against the faceplate, at each look.
+// The values of a tree that was read, against the faceplate, at each look:
+// checked again where a byte that the last check read has changed since
+// (an element's record or a text's settings, the tree, the image, the
+// faceplate), else found as sound as they were.
 void CheckValues(const std::vector<PanelElement *> &tree, size_t limit);
 
 // The records of a mouse-area list up to its AREA_END one, with the routines

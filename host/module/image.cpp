@@ -473,6 +473,36 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
     return true;
 }
 
+static ElementValues ValuesOf(const PanelElement *e) {
+    ElementValues v = {
+        .element = e, .kind = e->kind, .bitmap = e->bitmap, .x = e->x, .y = e->y, .text = e->text};
+    if (e->kind == ELEMENT_TEXT)
+        v.width = e->text->width, v.height = e->text->height, v.length = e->text->length;
+    return v;
+}
+
+void KeepElementValues(const std::vector<PanelElement *> &tree, std::vector<ElementValues> &kept) {
+    kept.clear();
+    for (const PanelElement *e : tree)
+        kept.push_back(ValuesOf(e));
+}
+
+bool SameElementValues(const std::vector<PanelElement *> &tree,
+                       const std::vector<ElementValues> &kept) {
+    if (tree.size() != kept.size()) return false;
+    for (size_t i = 0; i < tree.size(); i++) {
+        const PanelElement *e  = tree[i];
+        const ElementValues &k = kept[i];
+        if (e != k.element || e->kind != k.kind || e->bitmap != k.bitmap || e->x != k.x ||
+            e->y != k.y || e->text != k.text)
+            return false;
+        if (e->kind == ELEMENT_TEXT && (e->text->width != k.width || e->text->height != k.height ||
+                                        e->text->length != k.length))
+            return false;
+    }
+    return true;
+}
+
 bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &f,
                      std::string &problem) {
     if (count > limit)

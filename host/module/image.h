@@ -138,6 +138,22 @@ bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pi
 // faceplate is known (width > 0), where each element is drawn.
 bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement *> &tree,
                         size_t limit, const Faceplate &faceplate, std::string &problem);
+// All that CheckElementValues reads of one element, and of its text
+// settings for a text: kept of a tree that it found sound, so that a later
+// look can tell whether the check would read the same, and find the same.
+struct ElementValues {
+    const PanelElement *element;
+    int32_t kind, bitmap, x, y;
+    const TextSettings *text;
+    int32_t width, height, length; // a text's
+};
+// Of a tree that CheckElementValues found sound.
+void KeepElementValues(const std::vector<PanelElement *> &tree, std::vector<ElementValues> &kept);
+// The same elements, each with the values kept, in the image that they were
+// checked in: a text's settings are read only once its element is seen to
+// name the record that was checked.
+bool SameElementValues(const std::vector<PanelElement *> &tree,
+                       const std::vector<ElementValues> &kept);
 // The rectangles of a read list of count areas, and its length, at most
 // limit records.
 bool CheckAreaValues(const MouseArea *areas, size_t count, size_t limit, const Faceplate &faceplate,

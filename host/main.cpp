@@ -290,14 +290,19 @@ int main(int argc, char **argv) {
     session.terminal = session.input == stdin && System->inputIsTerminal();
     // A prompt in output redirected to a file would only clutter it.
     session.prompts = session.terminal && System->outputIsTerminal();
-    // A path where no file can be made is found now, not after the run.
+    // A path where no file can be made, or that would replace a file
+    // that the run reads or writes, is found now, not after the run.
+    UseBitmapFolder(o.resources);
+    if (runScript) KeepFile(o.script, "the script");
+    KeepFile(o.module, "the module");
+    for (const std::string &bitmap : BitmapFiles())
+        KeepFile(bitmap, "a bitmap that is read");
     if (!o.png.empty()) CheckOutput("--png", o.png);
     if (!o.gif.empty()) CheckOutput("--gif", o.gif);
     if (!o.record.empty()) CheckOutput("--record", o.record);
 
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);
-    UseBitmapFolder(o.resources);
     StartPanel(o.module);
     if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? o.script : "");
     if (!o.gif.empty()) StartGif(o.scale);

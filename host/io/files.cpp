@@ -48,9 +48,34 @@ std::string CannotWrite(const char *option, const std::string &path, const std::
     return std::string(option) + ": cannot write " + Escaped(path) + ": " + why;
 }
 
+static std::vector<std::pair<std::string, std::string>> Kept; // path, what it is
+
+void KeepFile(const std::string &path, const std::string &what) {
+    for (const auto &kept : Kept)
+        if (kept.first == path && kept.second == what) return;
+    Kept.push_back({path, what});
+}
+
+static bool Same(const FileIdentity &a, const FileIdentity &b) {
+    if (a.kind == IDENTITY_NONE || a.kind != b.kind) return false;
+    return a.kind == IDENTITY_FILE ? a.volume == b.volume && a.index == b.index : a.name == b.name;
+}
+
+// Each looked at now: a file that the run makes meanwhile is found too.
+std::string ReplacesKept(const std::string &path) {
+    FileIdentity output = System->identify(path);
+    for (const auto &kept : Kept)
+        if (Same(output, System->identify(kept.first)))
+            return Escaped(path) + " is " + kept.second + "; write into another file";
+    return "";
+}
+
 void CheckOutput(const char *option, const std::string &path) {
     std::string why;
     if (!CanWrite(path, why)) Fail(EXIT_BAD_USE, "%s", CannotWrite(option, path, why).c_str());
+    why = ReplacesKept(path);
+    if (!why.empty()) Fail(EXIT_BAD_USE, "%s: %s", option, why.c_str());
+    KeepFile(path, std::string("the file of ") + option);
 }
 
 bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {

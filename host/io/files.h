@@ -18,8 +18,16 @@ std::string CannotWrite(const char *option, const std::string &path, const std::
 // written. A device or pipe passes: it is written straight.
 bool CanWrite(const std::string &path, std::string &why);
 // The same for an option's path, before the run: fails with 2 and
-// "OPTION: cannot write PATH: why".
+// "OPTION: cannot write PATH: why", or with what ReplacesKept says; the
+// path is then kept as the file of that option.
 void CheckOutput(const char *option, const std::string &path);
+
+// The files of the run that no output may replace: those it reads and those
+// its other outputs write, each with what it is ("the script").
+void KeepFile(const std::string &path, const std::string &what);
+// Empty, or "PATH is WHAT; write into another file" where path names a kept
+// file: the same file after links, or the same name where none exists yet.
+std::string ReplacesKept(const std::string &path);
 
 // Writes the bytes into a new file beside path and puts it in path's place
 // once all of them are in, so that a failed write leaves path as it was

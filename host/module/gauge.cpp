@@ -19,6 +19,10 @@ static struct {
 
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
+    // A loader waits on a pipe for a writer, and maps no device.
+    if (System->kind(path) == PATH_STREAM)
+        Fail(EXIT_UNUSABLE, "%s: cannot load the module: a pipe or device, not a file",
+             shown.c_str());
     if (!ModuleFileWhole(path, why))
         Fail(EXIT_UNUSABLE, "%s: not a whole module: %s", shown.c_str(), why.c_str());
     Module *module = System->openModule(path, why);

@@ -61,6 +61,14 @@ static std::string BitmapPath(int32_t number, const char *file) {
     return Pictures.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
 }
 
+std::vector<std::string> BitmapFiles(void) {
+    std::vector<std::string> files;
+    if (!Pictures.folder.empty())
+        for (const GaugeBitmap &p : GaugeBitmaps)
+            files.push_back(BitmapPath(p.number, p.file));
+    return files;
+}
+
 // Fails with 1, naming where the bitmap was to come from.
 static Bitmap ReadBitmap(int32_t number, const char *file) {
     Bitmap bitmap;

@@ -220,6 +220,8 @@ static Problem Png(Line &l) {
     std::string path = l.After(0), why;
     path.erase(0, path.find_first_not_of(" \t"));
     if (path.empty()) return "png: missing PATH";
+    std::string kept = ReplacesKept(path);
+    if (!kept.empty()) return "png: " + kept;
     Canvas canvas;
     DrawPanel(l.scale, canvas);
     if (!WritePng(path, canvas, why)) return CannotWrite("png", path, why);

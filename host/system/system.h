@@ -33,6 +33,18 @@ enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pi
 // to end (SIGTERM).
 enum Interruption { NOT_INTERRUPTED, HUNG_UP, INTERRUPTED, TERMINATED };
 
+// What a path names, so that two paths of one file are told from two
+// files: a file or folder that exists by its volume and its index there,
+// after links; a name where nothing exists yet by its folder, resolved, and
+// its own name (compared as the system compares names); a device or pipe,
+// which no write replaces, by nothing.
+enum IdentityKind { IDENTITY_NONE, IDENTITY_FILE, IDENTITY_NAME };
+struct FileIdentity {
+    IdentityKind kind;
+    uint64_t volume, index;
+    std::string name;
+};
+
 // The format of a system's module files, which gauge-host reads to see that
 // a file is whole before the loader maps it.
 enum ModuleFormat { MODULE_ELF, MODULE_PE };
@@ -94,16 +106,15 @@ struct SystemOperations {
     // are gone. False with errno set.
     bool (*cut)(FILE *file, uint64_t size);
     PathKind (*kind)(const std::string &path);
-    // True when path names the file that script does ("-": what standard
-    // input reads): opening the one for writing would empty the other.
-    bool (*sameFile)(const std::string &path, const std::string &script);
+    // What path names now ("-": what standard input reads).
+    FileIdentity (*identify)(const std::string &path);
     // A new, empty file of a name of its own in the folder of path (or of
-    // the file a link there leads to), open for writing, its name in name;
-    // a file that takes path's place gets its permissions. Null with errno
-    // set.
+    // the file a link there leads to, which it is to replace), open for
+    // writing, its name in name; a file that takes path's place gets its
+    // permissions. Null with errno set.
     FILE *(*createBeside)(const std::string &path, std::string &name);
-    // Puts the file name in path's place, replacing the file there at once.
-    // False with errno set.
+    // Puts the file name in path's place, replacing the file there at once
+    // (where path is a link to a file, that file). False with errno set.
     bool (*moveOver)(const std::string &name, const std::string &path);
     void (*remove)(const std::string &path);
 

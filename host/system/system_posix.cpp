@@ -71,9 +71,9 @@ static std::string Target(const std::string &path) {
 // the process as it would have. The first hang-up, interrupt or request to
 // end is only noted, without SA_RESTART, so that a read that waits for
 // input returns: the run ends itself at its next frame or line, its output
-// written; a second one ends it at once. A signal that the process was
-// given ignored, or that another handler takes already (the sanitizers'),
-// is left as it is.
+// written; a second one ends it at once. A signal ignored (SIGPIPE, by
+// Start, or any by the program that started this one), or that another
+// handler takes already (the sanitizers'), is left as it is.
 static const int Endings[] = {
     SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
     SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,
@@ -206,9 +206,11 @@ static bool OutputIsTerminal(void) {
 // A closed one is held by a descriptor that takes nothing, so that writes
 // to it fail as they should and no file opened later becomes it. A write
 // past the file-size limit fails with EFBIG, as any failed write does,
-// instead of ending the process.
+// instead of ending the process; so does a write into a pipe whose reader
+// has gone, with EPIPE.
 static void Start(int &, char **&) {
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
     CatchEndings();
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
@@ -232,11 +234,23 @@ static void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
 
-// /dev/stdin names what standard input reads. Two devices or pipes are
-// never the same here: opening one for writing empties nothing.
-static bool SameFile(const std::string &path, const std::string &script) {
-    std::error_code error;
-    return fs::equivalent(path, script == "-" ? "/dev/stdin" : script, error);
+// A missing file by its folder's real path and its name: a link there
+// that leads nowhere is replaced itself, and so is named itself.
+static FileIdentity Identify(const std::string &path) {
+    struct stat st;
+    int found = path == "-" ? fstat(0, &st) : stat(path.c_str(), &st);
+    if (found == 0)
+        return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)
+                   ? FileIdentity{IDENTITY_FILE, uint64_t(st.st_dev), uint64_t(st.st_ino), ""}
+                   : FileIdentity{};
+    if (errno != ENOENT || path == "-") return {};
+    size_t slash       = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    char *real         = realpath(folder.c_str(), nullptr);
+    if (!real) return {};
+    FileIdentity named = {IDENTITY_NAME, 0, 0, std::string(real) + "/" + path.substr(slash + 1)};
+    free(real);
+    return named;
 }
 
 const SystemOperations HostSystem = {
@@ -261,7 +275,7 @@ const SystemOperations HostSystem = {
     .write             = Write,
     .cut               = Cut,
     .kind              = Kind,
-    .sameFile          = SameFile,
+    .identify          = Identify,
     .createBeside      = CreateBeside,
     .moveOver          = MoveOver,
     .remove            = Remove,

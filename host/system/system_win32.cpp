@@ -2,10 +2,10 @@
 #include "system.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <io.h>
 #include <stdio.h>
 #include <string.h>
@@ -40,6 +40,7 @@ static int ErrorNumber(DWORD error, int otherwise) {
         return EILSEQ;
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
         return EPIPE;
     case ERROR_INVALID_HANDLE:
         return EBADF;
@@ -158,6 +159,34 @@ static HANDLE OpenToLook(const std::string &path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// The path of what path names, after every link, without a trailing
+// separator; an empty path is the current folder. False where it names
+// nothing.
+static bool FinalPath(const std::string &path, std::wstring &final) {
+    HANDLE handle = OpenToLook(path.empty() ? "." : path);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    static wchar_t text[32768]; // the longest path the system takes
+    DWORD n = GetFinalPathNameByHandleW(handle, text, sizeof text / sizeof *text, 0);
+    CloseHandle(handle);
+    if (n == 0 || n >= sizeof text / sizeof *text) return false;
+    final.assign(text, n);
+    while (!final.empty() && (final.back() == L'\\' || final.back() == L'/'))
+        final.pop_back();
+    return true;
+}
+
+// As natively: a link to a file is kept, and the file it leads to
+// replaced.
+static std::string Target(const std::string &path) {
+    std::wstring wide, final;
+    if (!Wide(path, wide)) return path;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || attributes & FILE_ATTRIBUTE_DIRECTORY ||
+        !FinalPath(path, final))
+        return path;
+    return Narrow(final.data(), final.size());
+}
+
 // By hand, not by std::filesystem: that asks the C runtime's stat, which
 // here finds no device or pipe at all (under Wine, /dev/full and NUL are
 // "not found"), where the handle's own type tells them apart.
@@ -170,6 +199,44 @@ static PathKind Kind(const std::string &path) {
         kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? PATH_FOLDER : PATH_FILE;
     CloseHandle(handle);
     return kind;
+}
+
+// A device or pipe opened for writing alone, by ntdll's own call, found
+// while running (no import, as gauge-host imports only what every Windows
+// has in its system folder). CreateFileW asks for the right to read the
+// attributes too, and Wine then opens a pipe for reading as well: its
+// reader's going is never seen, and a write into a full pipe waits for
+// ever. INVALID_HANDLE_VALUE with the last error set on failure.
+static HANDLE OpenStream(const std::wstring &path) {
+    typedef LONG(WINAPI * CreateCall)(HANDLE *, ACCESS_MASK, OBJECT_ATTRIBUTES *, IO_STATUS_BLOCK *,
+                                      LARGE_INTEGER *, ULONG, ULONG, ULONG, ULONG, void *, ULONG);
+    typedef BOOLEAN(WINAPI * NameCall)(const wchar_t *, UNICODE_STRING *, wchar_t **, void *);
+    typedef void(WINAPI * FreeCall)(UNICODE_STRING *);
+    typedef ULONG(WINAPI * ErrorCall)(LONG);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    auto call     = [ntdll](const char *name) {
+        return reinterpret_cast<void *>(GetProcAddress(ntdll, name));
+    };
+    auto create       = reinterpret_cast<CreateCall>(call("NtCreateFile"));
+    auto name         = reinterpret_cast<NameCall>(call("RtlDosPathNameToNtPathName_U"));
+    auto release      = reinterpret_cast<FreeCall>(call("RtlFreeUnicodeString"));
+    auto errorOf      = reinterpret_cast<ErrorCall>(call("RtlNtStatusToDosError"));
+    UNICODE_STRING nt = {};
+    if (!create || !name || !release || !errorOf || !name(path.c_str(), &nt, nullptr, nullptr)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &nt, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    IO_STATUS_BLOCK done;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    LONG status   = create(&handle, FILE_WRITE_DATA | SYNCHRONIZE, &attributes, &done, nullptr,
+                           FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                           FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE, nullptr, 0);
+    release(&nt);
+    if (status >= 0) return handle;
+    SetLastError(errorOf(status));
+    return INVALID_HANDLE_VALUE;
 }
 
 // A file opened as fopen's mode would open it, but by the system's own
@@ -189,9 +256,11 @@ static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
         return nullptr;
     }
     if (!Wide(path, wide)) return nullptr;
-    HANDLE handle =
-        CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle = mode[0] == 'w' && creation == CREATE_ALWAYS && Kind(path) == PATH_STREAM
+                        ? OpenStream(wide)
+                        : CreateFileW(wide.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrorNumber(GetLastError(), EIO);
         return nullptr;
@@ -217,12 +286,13 @@ static FILE *Open(const std::string &path, const char *mode) {
 
 // PATH.XXXXXX as mkstemp makes it, six hex digits drawn until a name is free.
 static FILE *CreateBeside(const std::string &path, std::string &name) {
+    std::string target   = Target(path);
     static uint32_t draw = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
     for (int tries = 0; tries < 100; tries++) {
         draw = draw * 1664525u + 1013904223u;
         char suffix[16];
         snprintf(suffix, sizeof suffix, ".%06X", unsigned(draw >> 8));
-        name       = path + suffix;
+        name       = target + suffix;
         FILE *file = OpenAs(name, "wb", CREATE_NEW);
         if (file || errno != EEXIST) return file;
     }
@@ -237,7 +307,7 @@ enum { MOVE_TRIES = 200, MOVE_PAUSE = 10 }; // milliseconds apart
 
 static bool MoveOver(const std::string &name, const std::string &path) {
     std::wstring from, to;
-    if (!Wide(name, from) || !Wide(path, to)) return false;
+    if (!Wide(name, from) || !Wide(Target(path), to)) return false;
     for (int tries = 1;; tries++) {
         if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
         DWORD error = GetLastError();
@@ -417,24 +487,29 @@ static void RemoveEnvironment(const char *name) {
     SetEnvironmentVariableA(name, nullptr);
 }
 
-namespace fs = std::filesystem;
-
-// Two named files as std::filesystem compares them: their volume and index.
-// Standard input ("-") has no name to give it, so its handle is asked the
-// same by hand.
-static bool SameFile(const std::string &path, const std::string &script) {
-    std::wstring a, b;
-    if (path == "-" || !Wide(path, a)) return false;
-    std::error_code error;
-    if (script != "-") return Wide(script, b) && fs::equivalent(a, b, error);
-    BY_HANDLE_FILE_INFORMATION file, input;
-    HANDLE handle = OpenToLook(path);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    bool known = GetFileInformationByHandle(handle, &file) &&
-                 GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &input);
-    CloseHandle(handle);
-    return known && file.dwVolumeSerialNumber == input.dwVolumeSerialNumber &&
-           file.nFileIndexHigh == input.nFileIndexHigh && file.nFileIndexLow == input.nFileIndexLow;
+// A missing file by the final path of its folder and its name, in upper
+// case: the system finds a name in any case.
+static FileIdentity Identify(const std::string &path) {
+    std::wstring wide;
+    if (path != "-" && !Wide(path, wide)) return {};
+    HANDLE handle = path == "-" ? GetStdHandle(STD_INPUT_HANDLE) : OpenToLook(path);
+    if (handle != INVALID_HANDLE_VALUE && handle != nullptr) {
+        BY_HANDLE_FILE_INFORMATION info;
+        FileIdentity found = {};
+        if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info))
+            found = {IDENTITY_FILE, info.dwVolumeSerialNumber,
+                     uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow, ""};
+        if (path != "-") CloseHandle(handle);
+        return found;
+    }
+    if (path == "-" || GetLastError() != ERROR_FILE_NOT_FOUND) return {};
+    size_t slash = wide.find_last_of(L"/\\");
+    std::wstring folder, name;
+    if (!FinalPath(Narrow(wide.data(), slash == std::wstring::npos ? 0 : slash + 1), folder))
+        return {};
+    name = folder + L"\\" + wide.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    CharUpperBuffW(&name[0], DWORD(name.size()));
+    return {IDENTITY_NAME, 0, 0, Narrow(name.data(), name.size())};
 }
 
 const SystemOperations HostSystem = {
@@ -459,7 +534,7 @@ const SystemOperations HostSystem = {
     .write             = Write,
     .cut               = Cut,
     .kind              = Kind,
-    .sameFile          = SameFile,
+    .identify          = Identify,
     .createBeside      = CreateBeside,
     .moveOver          = MoveOver,
     .remove            = Remove,

@@ -112,12 +112,9 @@ static std::string Quoted(const std::string &word) {
     return out + "'";
 }
 
-// Opening the recording empties it: it must not be the script that is
-// about to run, as when a session is replayed and recorded on.
+// Opening the recording empties it: the options' check has made sure that
+// it is none of the files that the run reads.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
-    if (!script.empty() && System->sameFile(path, script))
-        Fail(EXIT_BAD_USE, "--record: %s is the script that runs first; record into another file",
-             Escaped(path).c_str());
     Recording.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
     Recording.file = System->open(path, "wb");
@@ -172,17 +169,23 @@ void RecordSet(const SimVariable &variable) {
     RecordLine(std::string("set ") + variable.name + " " + value);
 }
 
-// A script line ends at a '#' or a line break and loses the blanks at its
-// ends: a name with one of those cannot be replayed.
-void RecordPng(const std::string &path) {
-    bool plain = !path.empty() && path.find_first_of("#\r\n") == std::string::npos &&
-                 path[0] != ' ' && path[0] != '\t' && path.back() != ' ' && path.back() != '\t';
-    RecordLine(plain ? "png " + path : "# the panel saved as a PNG that no script line can name");
+// A replay writes no file: the save is said in a comment, its path
+// escaped as in a message, so that the comment stays one line.
+void RecordSaved(const std::string &path, int width, int height) {
+    RecordLine("# the window saved the panel, " + std::to_string(width) + " by " +
+               std::to_string(height) + " pixels, as " + Escaped(path));
+}
+
+// A replay ends by printing the state that the session ended in.
+static void WriteEndState(void) {
+    Write("show");
+    Write("vars");
 }
 
 void EndRecording(void) {
     if (!Recording.file) return;
     WriteFrames();
+    WriteEndState();
     FILE *file     = Recording.file;
     Recording.file = nullptr;
     errno          = 0;

@@ -89,11 +89,13 @@ try() {
     # returns): it goes with the run, for every signal that can be caught
     # and whose default ends the process. A hang-up, an interrupt or a
     # request to end is noted, and the run ends itself with its status;
-    # any other ends it as by default, with the signal. Where strace may
+    # any other ends it as by default, with the signal; SIGPIPE, which the
+    # run ignores (a write into a pipe whose reader has gone fails as any
+    # other), goes by, and the rename's failure ends it. Where strace may
     # trace.
     [ "$native" = 1 ] && strace -o /dev/null true 2>/dev/null || return 0
     local row signal want
-    for row in HUP:129 INT:130 TERM:143 QUIT:131 PIPE:141 ALRM:142 USR1:138 USR2:140 \
+    for row in HUP:129 INT:130 TERM:143 QUIT:131 PIPE:2 ALRM:142 USR1:138 USR2:140 \
         VTALRM:154 PROF:155 XCPU:152 IO:157 PWR:158 SYS:159 RTMIN:$((128 + $(kill -l RTMIN))); do
         signal=${row%:*} want=${row#*:}
         # strace counts real-time signals from the kernel's first, which
@@ -109,10 +111,7 @@ try() {
                 -e inject=rename:error=EIO:signal=$signal "${host[@]}" "$@" run.gauge >stdout 2>stderr
             echo $?
         ) 2>/dev/null)
-        # A run that ignores SIGPIPE (a write into a pipe whose reader has
-        # gone then fails as any other) goes on to the rename's failure.
-        [ "$status" = "$want" ] || { [ "$signal" = PIPE ] && [ "$status" = 2 ]; } ||
-            fail "$name, ended by signal $signal: exit status $status, $(cat stderr)"
+        [ "$status" = "$want" ] || fail "$name, ended by signal $signal: exit status $status, $(cat stderr)"
         cmp -s "$path" <(printf '%s' "$earlier") ||
             fail "$name, ended by signal $signal: the earlier $path did not stay as it was"
         rm -f stdout stderr

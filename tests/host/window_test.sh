@@ -32,13 +32,16 @@
 #       at once, not at the next frame: the window wakes for it
 #   record_replay  a session recorded with --record (clicks, every key that
 #       changes something, the frames between) replays to what the window
-#       showed: its panel pixel for pixel, and show and vars as a script of
-#       the same steps prints them, the same in both builds
+#       showed: its panel pixel for pixel, and show and vars, with which it
+#       ends, as a script of the same steps prints them, the same in both
+#       builds; the save is a comment, and a replay writes no file
 #   record_full  clicks until the recording outgrows the file-size limit
 #       (as a full disk does) end the session with 2 and the reason; the
 #       recording ends at its last whole line and replays
 #   record_refused  a recording that cannot be written, or into the script
-#       that runs first, is refused at start-up
+#       that runs first, another output or the module, is refused at
+#       start-up; the window's save into the recording is refused as it is
+#       asked, and the session goes on
 #   record_refused_stdin  and into the script that runs first, read through
 #       standard input
 #   record_refused_odd_name  and into the script that runs first named with
@@ -206,21 +209,29 @@ set gate_a 1.0
 set gate_b 1.0
 reload
 click ${tens_up[*]}
-png saved.png"
+show
+vars"
     [ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
-    tail -n 1 session.gauge | grep -qE '^frame [0-9]+$' || fail "the recording does not end with the frames before q"
+    grep -qx "# the window saved the panel, 680 by 142 pixels, as saved.png" session.gauge ||
+        fail "the recording does not say what s saved"
+    tail -n 3 session.gauge | head -n 1 | grep -qE '^frame [0-9]+$' ||
+        fail "the recording does not end with the frames before q, then show and vars"
     frames=$(awk '$1 == "frame" { n += $2 } END { print n }' session.gauge)
     [ "$frames" -ge 5 ] || fail "the recording holds $frames frames for more than half a second at 18 a second"
-    { cat session.gauge; echo show; echo vars; } >replay.gauge
-    { echo "$want" | grep -v '^png'; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
-    "${host[@]}" replay.gauge >replay.out || fail "the recording does not replay"
+    { echo "$want" | head -n -2; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
+    # Replayed at another scale, it writes no file: the picture saved stays.
+    cp saved.png saved-in-session.png
+    ls -I '*.out' >files-before
+    "${host[@]}" session.gauge >replay.out || fail "the recording does not replay"
     "${reference[@]}" same-steps.gauge >same-steps.out || fail "gauge-host same-steps.gauge"
     diff -u <(tail -n 2 same-steps.out) <(tail -n 2 replay.out) ||
         fail "the replay ends in another state than the window"
-    "${reference[@]}" replay.gauge >replay-native.out || fail "the recording does not replay natively"
+    "${reference[@]}" session.gauge >replay-native.out || fail "the recording does not replay natively"
     diff -u <(tail -n 2 replay-native.out) <(tail -n 2 replay.out) ||
         fail "the native build replays the recording to another state"
-    echo "window: the recorded session replays to what the window showed"
+    cmp -s saved.png saved-in-session.png && diff -u files-before <(ls -I '*.out') ||
+        fail "a replay of the recording wrote a file"
+    echo "window: the recorded session replays to what the window showed, and writes no file"
 }
 
 record_full() {
@@ -265,7 +276,7 @@ refused_into() {
         status=$?
         named=${into%% *}
         [ $status -eq 2 ] && [ ! -s window.out ] && cmp -s kept.gauge "$name" &&
-            grep -qxF "gauge-host: --record: ${named//$'\033'/\\x1B} is the script that runs first; record into another file" window.err ||
+            grep -qxF "gauge-host: --record: ${named//$'\033'/\\x1B} is the script; write into another file" window.err ||
             fail "a recording into the script ($into): exit status $status, $(cat window.err)"
     done
 }
@@ -282,7 +293,30 @@ record_refused() {
             fail "a recording into $path that cannot be written: exit status $status, $(cat window.err)"
     done
     refused_into same.gauge "./same.gauge same.gauge"
-    echo "window: recordings that cannot be made are refused at start-up"
+    # Nor one that another output, or the module, would replace, nor one
+    # that it would replace itself.
+    cp "$fixture" module.gau
+    for into in "--png same.png --record same.png:--record: same.png is the file of --png" \
+        "--module module.gau --record module.gau:--record: module.gau is the module"; do
+        timeout 20 "${host[@]}" --window ${into%%:*} nothing.gauge >window.out 2>window.err
+        status=$?
+        [ $status -eq 2 ] && [ ! -s window.out ] && [ ! -e same.png ] && cmp -s "$fixture" module.gau &&
+            grep -qxF "gauge-host: ${into#*:}; write into another file" window.err ||
+            fail "a recording into another file of the run ($into): exit status $status, $(cat window.err)"
+    done
+    # The window's save, with no --png, into the recording: said, the session
+    # goes on, the recording kept and ended whole, and the exit is 2.
+    open_window --record gauge-host.png nothing.gauge
+    # A click first, which gives the window the keyboard where no window
+    # manager runs.
+    play "click ${no_area[*]};key s;key e"
+    eventually grep -q '^set extended 1.0$' gauge-host.png || fail "the key after s is not recorded"
+    xdotool key q
+    wait_end q
+    [ $status -eq 2 ] && grep -qxF "gauge-host: png: gauge-host.png is the file of --record; write into another file" window.err &&
+        [ "$(tail -n 2 gauge-host.png)" = $'show\nvars' ] ||
+        fail "s saved over the recording: exit status $status, $(cat window.err)"
+    echo "window: recordings that cannot be made are refused at start-up, and a save over one"
 }
 
 record_refused_stdin() {

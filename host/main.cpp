@@ -41,7 +41,9 @@ static const char *const ExitStatusHelp =
     "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
     "be read or used (a file not whole, a record outside the module or a value\n"
     "outside the faceplate), 2 a bad option or script line or a file that cannot\n"
-    "be written, 3 the module broke a host rule.\n";
+    "be written, 3 the module broke a host rule, 4 the window was destroyed by\n"
+    "another program or its display lost; 129, 130 and 143 a hang-up, Ctrl-C and\n"
+    "SIGTERM (on Windows 129 a closed console, 130 Ctrl-C or Ctrl-Break).\n";
 
 struct Options {
     std::string module;
@@ -318,6 +320,7 @@ int main(int argc, char **argv) {
         StartRecording();
         ExitStatus status = RunWindow(w);
         EndRecording();
+        EndIfInterrupted();
         if (!o.gif.empty()) WriteGif(o.gif);
         ExitHost(status);
     }

@@ -127,8 +127,11 @@ static Problem Frame(Line &l) {
                                   l.Argument(0), "a frame count (0 to 4294967295)");
         if (!p.empty()) return p;
     }
-    for (int64_t i = 0; i < count; i++)
+    // Ctrl-C ends even the longest run of frames within one.
+    for (int64_t i = 0; i < count; i++) {
+        EndIfInterrupted();
         RunFrame();
+    }
     return "";
 }
 

@@ -247,7 +247,8 @@ static HANDLE OpenStream(const std::wstring &path) {
 // A file opened as fopen's mode would open it, but by the system's own
 // call: the C runtime reads a few of its codes as others (a name too long
 // as a missing file) and leaves the code it read behind. Binary, and shared
-// as fopen shares it.
+// as a file is on Linux: another run may replace or remove it while it is
+// open here, as runs that write the same picture at once do.
 static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
     DWORD access = 0;
     int flags    = _O_BINARY;
@@ -262,7 +263,8 @@ static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
     if (!Wide(path, wide)) return nullptr;
     HANDLE handle = mode[0] == 'w' && creation == CREATE_ALWAYS && Kind(path) == PATH_STREAM
                         ? OpenStream(wide)
-                        : CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        : CreateFileW(wide.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrorNumber(GetLastError(), EIO);
@@ -302,12 +304,25 @@ static FILE *CreateBeside(const std::string &path, std::string &name) {
     return nullptr;
 }
 
+// A file that another run has open, or is putting in path's place itself,
+// refuses the replace for that moment: tried again for a while, so that
+// runs writing the same path at once each succeed and the last one's file
+// stays, as a rename does on Linux.
+enum { MOVE_TRIES = 200, MOVE_PAUSE = 10 }; // milliseconds apart
+
 static bool MoveOver(const std::string &name, const std::string &path) {
     std::wstring from, to;
     if (!Wide(name, from) || !Wide(Target(path), to)) return false;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = ErrorNumber(GetLastError(), EINVAL);
-    return false;
+    for (int tries = 1;; tries++) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        DWORD error = GetLastError();
+        bool busy   = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!busy || tries == MOVE_TRIES) {
+            errno = ErrorNumber(error, EINVAL);
+            return false;
+        }
+        Sleep(MOVE_PAUSE);
+    }
 }
 
 static void Remove(const std::string &path) {
@@ -336,6 +351,18 @@ static bool Write(FILE *file, const void *bytes, size_t size) {
         size -= written;
     }
     return true;
+}
+
+// Write takes the bytes past the C library's buffer, which holds none.
+static bool Cut(FILE *file, uint64_t size) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(size);
+    if (handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+        SetEndOfFile(handle))
+        return true;
+    errno = handle == INVALID_HANDLE_VALUE ? EBADF : ErrorNumber(GetLastError(), EIO);
+    return false;
 }
 
 // A console, and not any character device: _isatty takes NUL and, under
@@ -385,6 +412,40 @@ static void Arguments(int &argc, char **&argv) {
     argv = pointers.data();
 }
 
+// Ctrl-C and Ctrl-Break, and the console closed, or the session logged off
+// or shut down, come on a thread of their own: the first is noted for the
+// run, which ends itself at its next frame or line, its output written;
+// a second Ctrl-C or Ctrl-Break ends the process at once, as by default.
+// The run's thread is woken from a wait for the window's messages; one
+// that waits for input that does not come (a pipe, which Wine does not cut
+// short) is ended from here after a moment. The
+// system ends the process once the handler returns from a close: it waits
+// for the run's end in any case.
+static volatile LONG Noted = NOT_INTERRUPTED;
+static void (*EndRun)(Interruption asked);
+static DWORD RunThread;
+
+enum { ANSWER_TIME = 500 }; // milliseconds for the run to end itself
+
+static BOOL WINAPI ConsoleEvent(DWORD event) {
+    bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    LONG asked     = interrupt ? INTERRUPTED : HUNG_UP;
+    if (InterlockedCompareExchange(&Noted, asked, NOT_INTERRUPTED) != NOT_INTERRUPTED)
+        return interrupt ? FALSE : TRUE;
+    PostThreadMessageW(RunThread, WM_NULL, 0, 0);
+    Sleep(ANSWER_TIME);
+    if (EndRun) EndRun(Interruption(asked));
+    return TRUE;
+}
+
+static void EndInterrupted(void (*end)(Interruption)) {
+    EndRun = end;
+}
+
+static Interruption InterruptionAsked(void) {
+    return Interruption(Noted);
+}
+
 // A console keeps its line editing and takes and shows UTF-8 until the
 // run ends; a file or pipe is read as it stands.
 static void Start(int &argc, char **&argv) {
@@ -396,6 +457,8 @@ static void Start(int &argc, char **&argv) {
         SetConsoleOutputCP(CP_UTF8);
         atexit(RestoreConsole);
     }
+    RunThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(ConsoleEvent, TRUE);
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -468,11 +531,14 @@ const SystemOperations HostSystem = {
     .bitmap            = Bitmap,
     .closeModule       = CloseModule,
     .start             = Start,
+    .interruption      = InterruptionAsked,
+    .endInterrupted    = EndInterrupted,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
     .write             = Write,
+    .cut               = Cut,
     .kind              = Kind,
     .identify          = Identify,
     .createBeside      = CreateBeside,

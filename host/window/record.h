@@ -18,8 +18,10 @@ void StartRecording(void);
 // Nothing happens while no recording runs.
 void RecordLine(const std::string &line);
 void RecordSet(const SimVariable &variable);
-void RecordPng(const std::string &path);
-// Writes the frames since the last line and closes the file.
+// The window's save of a picture of that size into path.
+void RecordSaved(const std::string &path, int width, int height);
+// Writes the frames since the last line, then show and vars, and closes
+// the file.
 void EndRecording(void);
 
 #endif

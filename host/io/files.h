@@ -41,6 +41,16 @@ bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why)
 // True when the file can be read and begins with the size bytes of magic.
 bool FileBegins(const std::string &path, const char *magic, size_t size);
 
+// The path opened for reading; null with errno set, the same in both
+// builds for the same cause where the systems' own errors are not: EISDIR
+// for a folder, which natively opens to read nothing and on Windows does
+// not open at all, and ENOTDIR for a way through a file, which Windows
+// calls missing.
+FILE *OpenToRead(const std::string &path);
+// Why OpenToRead failed, after the step: "cannot open: ...", or "cannot
+// read: Is a directory" for a folder, as natively.
+std::string NotOpened(int error);
+
 // All the bytes of a file; false with the step that failed and the system's
 // reason in why ("cannot open: ...", "cannot read: ...").
 bool ReadWholeFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &why);

@@ -58,7 +58,7 @@ int KnobPicture(void) {
 
 // In the folder: the gauge's own by their names, any other by its number.
 static std::string BitmapPath(int32_t number, const char *file) {
-    return Pictures.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
+    return InFolder(Pictures.folder, file ? file : std::to_string(number) + ".bmp");
 }
 
 std::vector<std::string> BitmapFiles(void) {

@@ -119,7 +119,9 @@ void RunScript(const Session &s) {
             WriteOutput("> ");
             FlushOutput();
         }
+        // A read that an interruption cut short ends here too.
         Read read = ReadLine(s.input, text);
+        EndIfInterrupted();
         if (read == READ_END) {
             // The prompt's line ends where the input did.
             if (s.prompts) PrintLine("%s", "");

@@ -51,21 +51,26 @@ static int ErrorNumber(DWORD error, int otherwise) {
 
 enum { LONGEST_NAME = 255 }; // of a file or folder, in UTF-16 units
 
-// A UTF-8 path as the wide-character calls take it; false with errno set:
-// EILSEQ for bytes that are not UTF-8, which name no file here, and
-// ENAMETOOLONG for a name longer than a folder holds, which the system
-// (and Wine) would call a missing file.
-static bool Wide(const std::string &path, std::wstring &wide) {
+// UTF-8 as the wide-character calls take it; false with errno EILSEQ for
+// bytes that are not UTF-8, which no wide text holds.
+static bool WideText(const std::string &text, std::wstring &wide) {
     wide.clear();
-    if (path.empty()) return true;
-    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()),
+    if (text.empty()) return true;
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
                                 nullptr, 0);
     if (n == 0) {
         errno = EILSEQ;
         return false;
     }
     wide.resize(size_t(n));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), int(path.size()), &wide[0], n);
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), &wide[0], n);
+    return true;
+}
+
+// The same for a path; also ENAMETOOLONG for a name longer than a folder
+// holds, which the system (and Wine) would call a missing file.
+static bool Wide(const std::string &path, std::wstring &wide) {
+    if (!WideText(path, wide)) return false;
     size_t name = 0;
     for (wchar_t c : wide) {
         name = c == L'/' || c == L'\\' ? 0 : name + 1;
@@ -242,7 +247,8 @@ static HANDLE OpenStream(const std::wstring &path) {
 // A file opened as fopen's mode would open it, but by the system's own
 // call: the C runtime reads a few of its codes as others (a name too long
 // as a missing file) and leaves the code it read behind. Binary, and shared
-// as fopen shares it.
+// as a file is on Linux: another run may replace or remove it while it is
+// open here, as runs that write the same picture at once do.
 static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
     DWORD access = 0;
     int flags    = _O_BINARY;
@@ -257,7 +263,8 @@ static FILE *OpenAs(const std::string &path, const char *mode, DWORD creation) {
     if (!Wide(path, wide)) return nullptr;
     HANDLE handle = mode[0] == 'w' && creation == CREATE_ALWAYS && Kind(path) == PATH_STREAM
                         ? OpenStream(wide)
-                        : CreateFileW(wide.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        : CreateFileW(wide.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrorNumber(GetLastError(), EIO);
@@ -297,12 +304,25 @@ static FILE *CreateBeside(const std::string &path, std::string &name) {
     return nullptr;
 }
 
+// A file that another run has open, or is putting in path's place itself,
+// refuses the replace for that moment: tried again for a while, so that
+// runs writing the same path at once each succeed and the last one's file
+// stays, as a rename does on Linux.
+enum { MOVE_TRIES = 200, MOVE_PAUSE = 10 }; // milliseconds apart
+
 static bool MoveOver(const std::string &name, const std::string &path) {
     std::wstring from, to;
     if (!Wide(name, from) || !Wide(Target(path), to)) return false;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = ErrorNumber(GetLastError(), EINVAL);
-    return false;
+    for (int tries = 1;; tries++) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        DWORD error = GetLastError();
+        bool busy   = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+        if (!busy || tries == MOVE_TRIES) {
+            errno = ErrorNumber(error, EINVAL);
+            return false;
+        }
+        Sleep(MOVE_PAUSE);
+    }
 }
 
 static void Remove(const std::string &path) {
@@ -331,6 +351,18 @@ static bool Write(FILE *file, const void *bytes, size_t size) {
         size -= written;
     }
     return true;
+}
+
+// Write takes the bytes past the C library's buffer, which holds none.
+static bool Cut(FILE *file, uint64_t size) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(size);
+    if (handle != INVALID_HANDLE_VALUE && SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+        SetEndOfFile(handle))
+        return true;
+    errno = handle == INVALID_HANDLE_VALUE ? EBADF : ErrorNumber(GetLastError(), EIO);
+    return false;
 }
 
 // A console, and not any character device: _isatty takes NUL and, under
@@ -380,6 +412,40 @@ static void Arguments(int &argc, char **&argv) {
     argv = pointers.data();
 }
 
+// Ctrl-C and Ctrl-Break, and the console closed, or the session logged off
+// or shut down, come on a thread of their own: the first is noted for the
+// run, which ends itself at its next frame or line, its output written;
+// a second Ctrl-C or Ctrl-Break ends the process at once, as by default.
+// The run's thread is woken from a wait for the window's messages; one
+// that waits for input that does not come (a pipe, which Wine does not cut
+// short) is ended from here after a moment. The
+// system ends the process once the handler returns from a close: it waits
+// for the run's end in any case.
+static volatile LONG Noted = NOT_INTERRUPTED;
+static void (*EndRun)(Interruption asked);
+static DWORD RunThread;
+
+enum { ANSWER_TIME = 500 }; // milliseconds for the run to end itself
+
+static BOOL WINAPI ConsoleEvent(DWORD event) {
+    bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    LONG asked     = interrupt ? INTERRUPTED : HUNG_UP;
+    if (InterlockedCompareExchange(&Noted, asked, NOT_INTERRUPTED) != NOT_INTERRUPTED)
+        return interrupt ? FALSE : TRUE;
+    PostThreadMessageW(RunThread, WM_NULL, 0, 0);
+    Sleep(ANSWER_TIME);
+    if (EndRun) EndRun(Interruption(asked));
+    return TRUE;
+}
+
+static void EndInterrupted(void (*end)(Interruption)) {
+    EndRun = end;
+}
+
+static Interruption InterruptionAsked(void) {
+    return Interruption(Noted);
+}
+
 // A console keeps its line editing and takes and shows UTF-8 until the
 // run ends; a file or pipe is read as it stands.
 static void Start(int &argc, char **&argv) {
@@ -391,37 +457,39 @@ static void Start(int &argc, char **&argv) {
         SetConsoleOutputCP(CP_UTF8);
         atexit(RestoreConsole);
     }
+    RunThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(ConsoleEvent, TRUE);
     if (!InputIsTerminal()) _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-// The module reads the variable with GetEnvironmentVariableA, which the C
-// runtime's copy of the environment would not reach: use the same calls.
+// The environment is wide characters, as every path; the module's own
+// calls (GetEnvironmentVariableA) see its UTF-8 too, as the program's
+// manifest makes UTF-8 its ANSI code page. The C runtime's copy of the
+// environment would not reach them: the system's calls, here as there.
 static bool GetEnvironment(const char *name, std::string &value) {
-    char small[256];
+    std::wstring wide;
+    value.clear();
+    if (!WideText(name, wide)) return false;
     SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name, small, sizeof small);
-    if (n == 0) {
-        value.clear();
-        return GetLastError() != ERROR_ENVVAR_NOT_FOUND; // 0 also for an empty value
-    }
-    if (n < sizeof small) {
-        value.assign(small, n);
-        return true;
-    }
-    std::vector<char> big(n);
-    n = GetEnvironmentVariableA(name, big.data(), DWORD(big.size()));
-    value.assign(big.data(), n < big.size() ? n : 0);
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (n == 0) return GetLastError() != ERROR_ENVVAR_NOT_FOUND; // 0 also for an empty value
+    std::vector<wchar_t> text(n);
+    n = GetEnvironmentVariableW(wide.c_str(), text.data(), DWORD(text.size()));
+    if (n < text.size()) value = Narrow(text.data(), n);
     return true;
 }
 
 static void SetEnvironment(const char *name, const char *value) {
-    SetEnvironmentVariableA(name, value);
+    std::wstring wideName, wideValue;
+    if (WideText(name, wideName) && WideText(value, wideValue))
+        SetEnvironmentVariableW(wideName.c_str(), wideValue.c_str());
 }
 
 static void RemoveEnvironment(const char *name) {
-    SetEnvironmentVariableA(name, nullptr);
+    std::wstring wide;
+    if (WideText(name, wide)) SetEnvironmentVariableW(wide.c_str(), nullptr);
 }
 
 // A missing file by the final path of its folder and its name, in upper
@@ -456,17 +524,21 @@ const SystemOperations HostSystem = {
                          "ELF",
     .otherHint         = "a Linux module: load it with the native build, gauge-host",
     .bitmapsInModule   = true,
+    .separators        = "\\/",
     .openModule        = OpenModule,
     .symbol            = Symbol,
     .mapModule         = ReadPeMap,
     .bitmap            = Bitmap,
     .closeModule       = CloseModule,
     .start             = Start,
+    .interruption      = InterruptionAsked,
+    .endInterrupted    = EndInterrupted,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
     .write             = Write,
+    .cut               = Cut,
     .kind              = Kind,
     .identify          = Identify,
     .createBeside      = CreateBeside,

@@ -18,6 +18,9 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -559,7 +562,7 @@ TEST(WindowRecording, HeaderSaysHowItWasMade) {
         after.insert(after.end(), {"show", "vars"});
         ASSERT_EQ(lines.size(), 2 + after.size());
         ExpectRecordedWhen(lines[0]);
-        std::string shown = c.argument ? "'caf\\xC3\\xA9 \\x1B.gauge'" : Recorded;
+        std::string shown = c.argument ? "'caf\xC3\xA9 \\x1B.gauge'" : Recorded;
         EXPECT_EQ(lines[1], "#     gauge-host --window --record " + shown);
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), after);
     }
@@ -584,6 +587,19 @@ void BreakRecording(void) {
     dup2(readOnly, RecordedFile);
     close(readOnly);
 }
+
+#if !defined(_WIN32)
+// The disk full a few bytes into the recording's next line, as the
+// file-size limit makes it: a write past the limit fails as on a full
+// disk, with the bytes up to it written.
+void FillDisk(void) {
+    struct stat st;
+    ASSERT_EQ(stat(Recorded.c_str(), &st), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {rlim_t(st.st_size + 4), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+#endif
 
 // What the system's write to a file open only for reading fails with here.
 std::string ReadOnlyReason(void) {
@@ -667,6 +683,14 @@ TEST(WindowRecording, HowTheSessionEnds) {
          2,
          cannot + reason + "\n",
          {}},
+#if !defined(_WIN32)
+        {"the disk full part way through a line",
+         nullptr,
+         {Frames(2), Press('k'), Call(FillDisk), Press('e'), Frames(3)},
+         2,
+         cannot + "File too large\n",
+         {"frame 3", "set knob 1.0"}},
+#endif
     };
     for (const auto &c : cases) {
         EXPECT_EXIT(EndedSession(c.order, c.steps), testing::ExitedWithCode(c.status), "")

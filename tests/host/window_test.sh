@@ -35,6 +35,9 @@
 #       showed: its panel pixel for pixel, and show and vars, with which it
 #       ends, as a script of the same steps prints them, the same in both
 #       builds; the save is a comment, and a replay writes no file
+#   record_full  clicks until the recording outgrows the file-size limit
+#       (as a full disk does) end the session with 2 and the reason; the
+#       recording ends at its last whole line and replays
 #   record_refused  a recording that cannot be written, or into the script
 #       that runs first, another output or the module, is refused at
 #       start-up; the window's save into the recording is refused as it is
@@ -45,6 +48,13 @@
 #       a control character, as a file or on standard input, the name shown
 #       escaped
 #   fault  a fault from a click in the window still exits 3
+#   interrupt  Ctrl-C (SIGINT) in the script that runs first ends the run
+#       within a second, with 130 and what it printed, before the window
+#       opens; in the window it ends the session with 130, the recording
+#       whole to the end and replayed
+#   lost  the window destroyed by another program (xdotool windowclose),
+#       or the connection to the display lost (windowkill), ends the
+#       session with 4 and gauge-host's words, the recording whole
 #   no_display  with no display, --window is refused before any script line
 #       runs (needs no display server)
 # Exits 77, which CTest counts as skipped, where no display server starts.
@@ -224,6 +234,33 @@ vars"
     echo "window: the recorded session replays to what the window showed, and writes no file"
 }
 
+record_full() {
+    at_scale 1
+    # Wine would end on SIGXFSZ, which a Windows program cannot ignore
+    # itself: the shell does it for it, as Windows sends none. Wine's
+    # server, which writes files of its own, is started before the limit.
+    trap '' XFSZ
+    [ "${host[0]}" = wine ] && wineserver -p
+    ulimit -S -f 1
+    open_window --record session.gauge
+    local i
+    for i in $(seq 200); do
+        kill -0 $pid 2>/dev/null || break
+        xdotool mousemove --window "$window" $(at "${no_area[@]}") click 1
+    done
+    wait_end "clicks past the file-size limit"
+    ulimit -S -f unlimited
+    [ $status -eq 2 ] || fail "exit status $status after the recording outgrew the limit"
+    grep -q '^gauge-host: --record: cannot write session.gauge: ' window.err ||
+        fail "the failed recording is not said: $(cat window.err)"
+    [ "$(wc -c <session.gauge)" -gt 512 ] || fail "the recording holds only $(wc -c <session.gauge) bytes"
+    [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "the recording ends part way through a line: $(tail -n 1 session.gauge)"
+    "${reference[@]}" session.gauge >replay.out 2>replay.err ||
+        fail "the recording cut short does not replay: $(cat replay.err)"
+    echo "window: a recording past the file-size limit ends at its last whole line and replays"
+}
+
 # refused_into NAME INTO...: recording into the script NAME, the one that
 # runs first, would empty it before it runs: refused for each INTO, the
 # record option's argument and the script (NAME as a file, or "-" with
@@ -304,6 +341,65 @@ fault() {
     echo "window: a fault from a click exits 3"
 }
 
+# The signal that a terminal sends on Ctrl-C, to a run that takes it as a
+# terminal's foreground would (the shell starts one in the background
+# with SIGINT ignored); it ends within a second.
+interrupted() {
+    local sent took
+    kill -INT $pid
+    sent=$(date +%s%N)
+    wait_end "SIGINT"
+    took=$((($(date +%s%N) - sent) / 1000000))
+    [ $status -eq 130 ] || fail "$1: exit status $status after SIGINT, $(cat window.err)"
+    [ $took -lt 1000 ] || fail "$1: ended $took ms after SIGINT"
+}
+
+interrupt() {
+    local script_host=("${host[@]}")
+    host=(env --default-signal=INT "${script_host[@]}")
+    printf 'show\npng first.png\nframe 20000000\nshow\n' >long.gauge
+    "${host[@]}" --window long.gauge >window.out 2>window.err &
+    pid=$!
+    eventually test -e first.png || fail "the script did not reach its png line"
+    interrupted "in the script before the window"
+    [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] ||
+        fail "in the script before the window: standard output holds $(cat window.out)"
+    [ -s window.err ] && fail "in the script before the window: standard error holds $(cat window.err)"
+
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    interrupted "in the window"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "in the window: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "in the window: the recording does not replay"
+    host=("${script_host[@]}")
+    echo "window: SIGINT ends the script before the window and the window, with 130"
+}
+
+# lost_by HOW WORDS: xdotool HOW on the window ends the session with 4 and
+# "gauge-host: --window: WORDS", the recording whole.
+lost_by() {
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    xdotool "$1" "$window"
+    wait_end "xdotool $1"
+    [ $status -eq 4 ] || fail "$1: exit status $status"
+    [ "$(cat window.err)" = "gauge-host: --window: $2" ] || fail "$1: standard error holds $(cat window.err)"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$1: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "$1: the recording does not replay"
+}
+
+lost() {
+    lost_by windowclose "the window was destroyed by another program"
+    lost_by windowkill "the connection to the display was lost"
+    echo "window: destroyed from outside, or its display lost, ends with 4"
+}
+
 # With no display at all, a clear refusal rather than a window nobody sees.
 no_display() {
     local says="gauge-host: --window: no display to show a window on"
@@ -328,7 +424,8 @@ unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
-    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault)
+    record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
+    interrupt | lost)
     use_display "$xvfb"
     $behaviour
     ;;

@@ -127,12 +127,16 @@ side_by_side() {
     rm -rf -- * && echo "frame 2" >run.gauge
     "${host[@]}" --scale 8 --png alone.png run.gauge || fail "a run alone: exit status $?"
     mkdir runs
+    # Each run waited for by its own id: wait -n misses runs that end at
+    # the same moment.
+    local -a runners=()
     for i in $(seq $runs); do
         "${host[@]}" --scale 8 --png same.png run.gauge >runs/$i.out 2>runs/$i.err &
+        runners+=($!)
     done
-    local ended=0
-    for i in $(seq $runs); do
-        wait -n && ended=$((ended + 1))
+    local ended=0 runner
+    for runner in "${runners[@]}"; do
+        wait "$runner" && ended=$((ended + 1))
     done
     [ $ended -eq $runs ] || fail "side by side: $((runs - ended)) of $runs runs failed: $(cat runs/*.err | sort -u)"
     cmp -s alone.png same.png || fail "side by side: same.png is not the picture that a run alone draws"

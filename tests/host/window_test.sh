@@ -50,8 +50,8 @@
 #   fault  a fault from a click in the window still exits 3
 #   interrupt  Ctrl-C (SIGINT) in the script that runs first ends the run
 #       within a second, with 130 and what it printed, before the window
-#       opens; in the window it ends the session with 130, the recording
-#       whole to the end and replayed
+#       opens (natively SIGTERM too, with 143); in the window it ends the
+#       session with 130, the recording whole to the end and replayed
 #   lost  the window destroyed by another program (xdotool windowclose),
 #       or the connection to the display lost (windowkill), ends the
 #       session with 4 and gauge-host's words, the recording whole
@@ -343,15 +343,16 @@ fault() {
 
 # The signal that a terminal sends on Ctrl-C, to a run that takes it as a
 # terminal's foreground would (the shell starts one in the background
-# with SIGINT ignored); it ends within a second.
+# with SIGINT ignored), or another that SIGNAL names; it ends within a
+# second, with STATUS.
 interrupted() {
-    local sent took
-    kill -INT $pid
+    local signal=${2:-INT} want=${3:-130} sent took
+    kill -$signal $pid
     sent=$(date +%s%N)
-    wait_end "SIGINT"
+    wait_end "SIG$signal"
     took=$((($(date +%s%N) - sent) / 1000000))
-    [ $status -eq 130 ] || fail "$1: exit status $status after SIGINT, $(cat window.err)"
-    [ $took -lt 1000 ] || fail "$1: ended $took ms after SIGINT"
+    [ $status -eq $want ] || fail "$1: exit status $status after SIG$signal, $(cat window.err)"
+    [ $took -lt 1000 ] || fail "$1: ended $took ms after SIG$signal"
 }
 
 interrupt() {
@@ -365,6 +366,16 @@ interrupt() {
     [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] ||
         fail "in the script before the window: standard output holds $(cat window.out)"
     [ -s window.err ] && fail "in the script before the window: standard error holds $(cat window.err)"
+    # SIGTERM natively too: Wine ends a Windows program on it at once.
+    if [ "${script_host[0]}" != wine ]; then
+        rm -f first.png
+        "${host[@]}" --window long.gauge >window.out 2>window.err &
+        pid=$!
+        eventually test -e first.png || fail "the script did not reach its png line"
+        interrupted "in the script before the window" TERM 143
+        [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] ||
+            fail "in the script before the window: standard output holds $(cat window.out) after SIGTERM"
+    fi
 
     at_scale 1
     open_window --record session.gauge
@@ -375,7 +386,7 @@ interrupt() {
         fail "in the window: the recording is not whole: $(tail -n 2 session.gauge)"
     "${reference[@]}" session.gauge >/dev/null || fail "in the window: the recording does not replay"
     host=("${script_host[@]}")
-    echo "window: SIGINT ends the script before the window and the window, with 130"
+    echo "window: SIGINT ends the script before the window and the window, with 130 (SIGTERM natively with 143)"
 }
 
 # lost_by HOW WORDS: xdotool HOW on the window ends the session with 4 and

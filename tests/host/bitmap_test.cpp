@@ -107,6 +107,14 @@ const struct Case {
     {"a header of 39 bytes", {39, 2, 1, 2, 2, {1, 0}}, "no bitmap header"},
     {"a header larger than the bitmap", {0x10000, 2, 1, 2, 0, {1, 0}, 44}, "palette cut short"},
     {"a palette cut short", {40, 1, 1, 4, 4, {0}, 40 + 15}, "palette cut short"},
+    // A palette that ends exactly at the end leaves no room for the row.
+    {"a palette that fills the bitmap", {40, 1, 1, 4, 4, {0}, 40 + 16}, "pixels cut short"},
+    {"the widest", {40, 4096, 1, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"the tallest, top row first", {40, 1, -4096, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"the tallest", {40, 1, 4096, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"one wider", {40, 4097, 1, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
+    {"one taller", {40, 1, 4097, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
+    {"one taller, top row first", {40, 1, -4097, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
 };
 
 TEST(BitmapReader, CraftedResources) {

@@ -1,0 +1,192 @@
+// What gauge-host says, and how it ends, where the system fails it at a
+// step that no file on a test machine can be made to fail at: a module
+// whose loaded image the system cannot map, bitmap resources that are
+// missing or unreadable, a rename that fails once the file is written. A
+// stand-in table of the system's operations, the real one but for the step
+// that fails, takes the place of the build's own. And natively, the signals
+// that end the process while a file is being made beside its path.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "host/io/files.h"
+#include "host/io/output.h"
+#include "host/pictures/view.h"
+#include "host/startup/startup.h"
+#include "host/system/system.h"
+#include "tuner/saved_standby.h"
+
+namespace {
+
+std::string Read(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string Err = "system_test.err";
+
+// The system's table with the steps a test replaces.
+SystemOperations Standing;
+
+void Stand(void) {
+    Standing = HostSystem;
+    System   = &Standing;
+}
+
+// Starts the panel from the real module with the stand-in table, in a
+// process of its own that ends as gauge-host does; what it said on
+// standard error is left in Err.
+void StartStanding(const char *bitmapFolder) {
+    FILE *err = fopen(Err.c_str(), "wb");
+    RedirectOutput(stdout, err);
+    System = &Standing;
+    System->removeEnvironment(STANDBY_VARIABLE);
+    UseBitmapFolder(bitmapFolder);
+    StartPanel(MODULE_PATH);
+    ExitHost(EXIT_DONE);
+}
+
+bool NoMap(Module *, std::vector<ImagePart> &, std::string &why) {
+    why = "the loader keeps no map";
+    return false;
+}
+
+// The gauge's own bitmaps as resources hold them, their files less the
+// file header; knob_pulled's as the test asks.
+std::vector<uint8_t> Resource(const char *file) {
+    std::string bytes = Read(std::string(TEST_RESOURCES) + "/" + file);
+    return std::vector<uint8_t>(bytes.begin() + (bytes.size() < 14 ? 0 : 14), bytes.end());
+}
+enum Pulled { PULLED_WHOLE, PULLED_MISSING, PULLED_CUT, PULLED_SMALL } PulledIs;
+bool Bitmaps(Module *, int number, std::vector<uint8_t> &dib) {
+    if (number == 4096) dib = Resource("faceplate.bmp");
+    if (number == 8192) dib = Resource("knob_pushed.bmp");
+    if (number != 8195) return number == 4096 || number == 8192;
+    dib = Resource("knob_pulled.bmp");
+    switch (PulledIs) {
+    case PULLED_WHOLE:
+        return true;
+    case PULLED_MISSING:
+        return false;
+    case PULLED_CUT:
+        dib.resize(30);
+        return true;
+    case PULLED_SMALL: // 2 by 1, two colours
+        dib = {40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               0,  0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 4, 5, 6, 0, 0, 1, 0, 0};
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Each fails with 1 at start-up, before anything runs, and says which
+// module and why; the bitmaps that a module holds are named by number.
+TEST(SystemFailures, StartUpRefused) {
+    const std::string module = MODULE_PATH;
+    const struct {
+        const char *what;
+        bool noMap;
+        Pulled pulled;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"the module's image", true, PULLED_WHOLE, 1,
+         module + ": cannot read the module's image: the loader keeps no map"},
+        {"every resource read", false, PULLED_WHOLE, 0, ""},
+        {"a missing resource", false, PULLED_MISSING, 1, module + ": no bitmap resource 8195"},
+        {"a resource cut short", false, PULLED_CUT, 1,
+         module + ": bitmap resource 8195: no bitmap header"},
+        {"a resource of another size", false, PULLED_SMALL, 1,
+         module + ": bitmap resource 8195 is 2 by 1 pixels, not 24 by 24"},
+    };
+    for (const auto &c : cases) {
+        Stand();
+        if (c.noMap) Standing.mapModule = NoMap;
+        if (!c.noMap) Standing.bitmap = Bitmaps;
+        PulledIs = c.pulled;
+        System   = &HostSystem;
+        EXPECT_EXIT(StartStanding(c.noMap ? TEST_RESOURCES : ""), testing::ExitedWithCode(c.status),
+                    "")
+            << c.what;
+        EXPECT_EQ(Read(Err), c.said.empty() ? "" : "gauge-host: " + c.said + "\n") << c.what;
+    }
+}
+
+namespace {
+
+bool NoRename(const std::string &, const std::string &) {
+    errno = EACCES;
+    return false;
+}
+
+// The files in the test's folder whose names begin with name: the file
+// itself, and any made beside it and left.
+int Beside(const std::string &name) {
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        count += entry.path().filename().string().compare(0, name.size(), name) == 0;
+    return count;
+}
+
+} // namespace
+
+// A rename that fails leaves the file that was there as it was and nothing
+// beside it, and says why.
+TEST(SystemFailures, RenameFails) {
+    const std::string path = "system_test_rename.out";
+    { std::ofstream(path, std::ios::binary) << "before"; }
+    Stand();
+    Standing.moveOver = NoRename;
+    std::string why;
+    EXPECT_FALSE(WriteWholeFile(path, "after", 5, why));
+    System = &HostSystem;
+    EXPECT_EQ(why, "Permission denied");
+    EXPECT_EQ(Read(path), "before");
+    EXPECT_EQ(Beside(path), 1);
+    EXPECT_TRUE(WriteWholeFile(path, "after", 5, why)) << why;
+    EXPECT_EQ(Read(path), "after");
+    EXPECT_EQ(Beside(path), 1);
+    remove(path.c_str());
+}
+
+#if !defined(_WIN32)
+
+namespace {
+
+// A file made beside path, then the signal, in a process of its own.
+void MadeThenSignalled(const std::string &path, int signal) {
+    std::string name;
+    FILE *file = System->createBeside(path, name);
+    if (!file) exit(99);
+    fputs("partial", file);
+    fflush(file);
+    raise(signal);
+    exit(98);
+}
+
+} // namespace
+
+// Each signal whose default ends the process ends it as it would have,
+// once the file made beside the path is gone.
+TEST(SystemFailures, EndingSignalsRemoveTheFileBeside) {
+    const std::string path = "system_test_signal.png";
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        EXPECT_EXIT(MadeThenSignalled(path, signal), testing::KilledBySignal(signal), "")
+            << strsignal(signal);
+        EXPECT_EQ(Beside(path), 0) << strsignal(signal);
+    }
+}
+
+#endif

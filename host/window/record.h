@@ -4,6 +4,7 @@
 #ifndef HOST_WINDOW_RECORD_H
 #define HOST_WINDOW_RECORD_H
 
+#include <stdint.h>
 #include <string>
 
 #include "host/simulator/simulator.h"
@@ -19,6 +20,9 @@ void StartRecording(void);
 void RecordLine(const std::string &line);
 void RecordSet(const SimVariable &variable);
 void RecordPng(const std::string &path);
+// The lines that run so many frames, each a `frame N` that a script
+// takes; none for 0.
+std::string FrameLines(uint64_t frames);
 // Writes the frames since the last line and closes the file.
 void EndRecording(void);
 

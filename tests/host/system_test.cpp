@@ -176,7 +176,30 @@ void MadeThenSignalled(const std::string &path, int signal) {
     exit(98);
 }
 
+void Taken(int) {
+    _exit(42);
+}
+
 } // namespace
+
+// A signal that the process already takes (as the window takes SIGINT and
+// SIGTERM) is left to its own handler, which finds the file still there.
+TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
+    const std::string path = "system_test_taken.png";
+    for (int signal : {SIGINT, SIGTERM}) {
+        EXPECT_EXIT(
+            {
+                ::signal(signal, Taken);
+                MadeThenSignalled(path, signal);
+            },
+            testing::ExitedWithCode(42), "")
+            << strsignal(signal);
+        EXPECT_EQ(Beside(path), 1) << strsignal(signal);
+        for (const auto &entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().compare(0, path.size(), path) == 0)
+                std::filesystem::remove(entry.path());
+    }
+}
 
 // Each signal whose default ends the process ends it as it would have,
 // once the file made beside the path is gone.

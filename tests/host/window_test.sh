@@ -42,6 +42,9 @@
 #       a control character, as a file or on standard input, the name shown
 #       escaped
 #   fault  a fault from a click in the window still exits 3
+#   refused_by_display  a display that refuses to open the window, its
+#       surface or the picture's ends the run with 2 after the script, and
+#       says why (natively only: SDL's calls replaced)
 #   no_display  with no display, --window is refused before any script line
 #       runs (needs no display server)
 # Exits 77, which CTest counts as skipped, where no display server starts.
@@ -270,6 +273,27 @@ fault() {
     echo "window: a fault from a click exits 3"
 }
 
+# The display refuses a step of showing the window (natively, SDL's call
+# replaced by the test's library, WINDOW_REFUSED_SHIM): after the script,
+# exit 2 and the display's reason, in gauge-host's words.
+refused_by_display() {
+    local step says
+    echo show >shown.gauge
+    for step in "open:cannot open a window: the display refused the open" \
+        "surface:the window has no surface: the display refused the surface" \
+        "picture:the display refused the picture"; do
+        says="gauge-host: --window: ${step#*:}"
+        timeout 20 env LD_PRELOAD="${WINDOW_REFUSED_SHIM:?the build names it}" \
+            WINDOW_REFUSED="${step%%:*}" ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
+            "${host[@]}" --window shown.gauge >window.out 2>window.err
+        status=$?
+        [ $status -eq 2 ] && [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] &&
+            [ "$(cat window.err)" = "$says" ] ||
+            fail "the display refusing the ${step%%:*}: exit status $status, $(cat window.out window.err)"
+    done
+    echo "window: a display that refuses the window is said, with exit 2"
+}
+
 # With no display at all, a clear refusal rather than a window nobody sees.
 no_display() {
     local says="gauge-host: --window: no display to show a window on"
@@ -294,7 +318,8 @@ unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
-    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault)
+    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
+    refused_by_display)
     use_display "$xvfb"
     $behaviour
     ;;

@@ -167,6 +167,26 @@ gif, shown = pictures("still.gif")
 check(len(shown) == 1 and shown[0][1] == 60, f"with no frame {len(shown)} pictures, not one of 60 ms")
 check(shown[0][0].tobytes() == rgb("still.png").tobytes(), "with no frame the picture is not the PNG")
 
+
+
+def check_palette(path, drawn, what):
+    """A picture alone: the colour table lists its colours by use, the most
+    used first, those used as often by their values, lowest first (so the
+    bytes are the same on every build), up to the 256 that a GIF holds."""
+    table, _ = blocks(path)
+    counts = {}
+    for p in drawn.getdata():
+        counts[p] = counts.get(p, 0) + 1
+    by_use = sorted(counts, key=lambda p: (-counts[p], p[0] << 16 | p[1] << 8 | p[2]))[:256]
+    check(table[:len(by_use)] == by_use, f"{what}: the colour table is not the colours by use")
+    check(len(table) == max(2, 1 << (len(by_use) - 1).bit_length()) and
+          all(c == (0, 0, 0) for c in table[len(by_use):]),
+          f"{what}: a table of {len(table)} for {len(by_use)} colours")
+    return len(counts)
+
+
+check_palette("still.gif", rgb("still.png"), "with no frame")
+
 # Resampled to a width the panel has more colours than a GIF holds: the
 # most used keep their exact values, the lit segments among them, and the
 # rest take the nearest.
@@ -226,6 +246,9 @@ write_bmp("hues/faceplate.bmp", 340, 71, hues,
 run("frame 2\n", "--resources", "hues", "--width", "600", "--gif", "hues.gif", "--png", "hues.png")
 gif, shown = pictures("hues.gif")
 check_rectangles("hues.gif", shown, False)
+run("", "--resources", "hues", "--width", "600", "--gif", "hues-still.gif", "--png", "hues-still.png")
+check(check_palette("hues-still.gif", rgb("hues-still.png"), "many hues at --width 600, no frame") > 256,
+      "a faceplate of many hues at --width 600 has no more colours than a GIF holds")
 check_nearest("hues.gif", shown[-1][0], rgb("hues.png"), "a faceplate of many hues at --width 600")
 
 # Each thing the picture shows changes in turn: every state's picture in the

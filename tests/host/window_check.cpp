@@ -10,6 +10,10 @@
 //       'o' light, ' ' see-through
 //   window_check close WINDOW
 //       asks the window to close, as a window manager's close button does
+//   window_check workarea [W H]
+//       says, as a window manager does for its panels and docks, that the
+//       windows' room is W by H from the top left corner; with none, takes
+//       it back
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -169,6 +173,20 @@ static int CloseWindow(const char *id) {
     return 0;
 }
 
+static int WorkArea(int argc, char **argv) {
+    Window root = DefaultRootWindow(display);
+    Atom area   = XInternAtom(display, "_NET_WORKAREA", False);
+    if (argc == 2) {
+        XDeleteProperty(display, root, area);
+    } else {
+        long room[4] = {0, 0, atol(argv[2]), atol(argv[3])};
+        XChangeProperty(display, root, area, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(room), 4);
+    }
+    XSync(display, False);
+    return 0;
+}
+
 static int Run(int argc, char **argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "match" && (argc == 6 || argc == 7))
@@ -176,8 +194,9 @@ static int Run(int argc, char **argv) {
                      argc == 7 ? argv[6] : nullptr);
     if (command == "cursor" && argc == 2) return ShowCursor();
     if (command == "close" && argc == 3) return CloseWindow(argv[2]);
+    if (command == "workarea" && (argc == 2 || argc == 4)) return WorkArea(argc, argv);
     fprintf(stderr, "usage: window_check match X Y WANT.png SECONDS [GOT.png] | "
-                    "cursor | close WINDOW\n");
+                    "cursor | close WINDOW | workarea [W H]\n");
     return 2;
 }
 

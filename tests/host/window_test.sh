@@ -26,10 +26,13 @@
 #       window's room there, said on standard error; the window shows the
 #       PNG drawn at that size, and a click reaches the faceplate pixel
 #       under it
+#   fit_workarea  where a window manager's panels leave less room than the
+#       screen (_NET_WORKAREA), the window fits that room (natively only)
 #   status_in_title  where the status line does not fit across the panel,
 #       the title holds it, and follows what a key changes
 #   click_between_frames  at one frame a second, a click reaches the gauge
-#       at once, not at the next frame: the window wakes for it
+#       at once, not at the next frame: the window wakes for it; and the
+#       cursor follows a move of the pointer at once
 #   record_replay  a session recorded with --record (clicks, every key that
 #       changes something, the frames between) replays to what the window
 #       showed: its panel pixel for pixel, and show and vars as a script of
@@ -141,6 +144,19 @@ fit_scale() {
     fitted --scale 8 $most
 }
 
+# A window manager's panels leave the windows less room than the screen:
+# the window fits that room, not the screen.
+fit_workarea() {
+    "$check" workarea 1024 300 || fail "the room cannot be set"
+    trap '"$check" workarea; [ -n "$pid" ] && kill $pid 2>/dev/null' EXIT
+    at_scale 2
+    panel "--scale 2" "click ${hundreds_up[*]}" "--scale 3"
+    [ "$(cat window.err)" = "gauge-host: --window: --scale 3 does not fit the display's 1024 by 300 pixels: the window is at --scale 2" ] ||
+        fail "with room for 1024 by 300 standard error says: $(cat window.err)"
+    quit
+    echo "window: --scale 3 fitted to a room of 1024 by 300 as --scale 2"
+}
+
 status_in_title() {
     title_has() { xdotool getwindowname "$window" | grep -qF -- "$1"; }
     at_width 100
@@ -158,17 +174,33 @@ status_in_title() {
 }
 
 click_between_frames() {
-    local clicked took
+    local clicked took before now moved followed
     at_scale 2
-    open_window --scale 2 --rate 1 "$script"
+    open_window --scale 2 --rate 1 --trace "$script"
     sleep 1.1
     xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
     clicked=$(date +%s%N)
     eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
     took=$((($(date +%s%N) - clicked) / 1000000))
     [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+    # The cursor follows a move at once too: one made just after a frame
+    # (its trace is printed as it runs) changes it long before the next.
+    frames() { grep -c '^host UpdateElements' window.out; }
+    before=$(frames)
+    another() { [ "$(frames)" -gt "$before" ]; }
+    eventually another || fail "no frame in 10 seconds at one a second"
+    before=$("$check" cursor)
+    moved=$(date +%s%N)
+    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}")
+    changed() {
+        now=$("$check" cursor)
+        [ "$now" != "$before" ]
+    }
+    eventually changed || fail "the cursor over hundreds up is the one over FRQ"
+    followed=$((($(date +%s%N) - moved) / 1000000))
+    [ $followed -lt 600 ] || fail "the cursor followed the pointer $followed ms after it, at one frame a second"
     quit
-    echo "window: a click between two frames reached the gauge after $took ms"
+    echo "window: a click between two frames reached the gauge after $took ms, the cursor followed after $followed ms"
 }
 
 record_replay() {
@@ -319,7 +351,7 @@ case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
     record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
-    refused_by_display)
+    refused_by_display | fit_workarea)
     use_display "$xvfb"
     $behaviour
     ;;

@@ -93,6 +93,7 @@ const struct Case {
     {"a colour count of 0 wants all 256", {40, 2, 1, 0, 16, {0, 15}}, "palette cut short"},
     {"16 colours", {40, 3, 2, 16, 16, {15, 0, 7, 8, 1, 14}}, nullptr},
     {"257 colours", {40, 2, 1, 257, 257, {0, 1}}, "more than 256 colours"},
+    {"a colour count in the top byte", {40, 2, 1, 0x01000002, 2, {0, 1}}, "more than 256 colours"},
     {"2 colours", {40, 2, 1, 2, 2, {1, 0}}, nullptr},
     {"a pixel past a short palette", {40, 2, 1, 2, 2, {1, 2}}, "pixel outside the palette"},
     {"width 5, rows padded to 8", {40, 5, 2, 5, 5, {0, 1, 2, 3, 4, 4, 3, 2, 1, 0}}, nullptr},

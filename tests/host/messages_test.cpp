@@ -2,7 +2,10 @@
 // is, every other byte as \xNN, and a token cut after 40 bytes.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include "host/io/messages.h"
+#include "host/io/output.h"
 
 namespace {
 
@@ -51,6 +54,25 @@ TEST(Escaping, TokensCutAfterFortyBytesPathsNever) {
         EXPECT_EQ(Shown(c.token), c.shown) << c.token.size() << " bytes";
     std::string folders = Repeat("/folder", 20);
     EXPECT_EQ(Escaped(folders + "/\x7F.png"), folders + "/\\x7F.png");
+}
+
+// A message is said whole, however long: a path is never cut.
+TEST(Messages, WholeAtAnyLength) {
+    const char *path = "messages_test.err";
+    for (size_t length : {1, 499, 500, 501, 511, 512, 513, 4000}) {
+        FILE *err = fopen(path, "w+b");
+        ASSERT_TRUE(err);
+        RedirectOutput(nullptr, err);
+        std::string said = Repeat("x", length - 1) + "y";
+        PrintError("%s", said.c_str());
+        RedirectOutput(nullptr, nullptr);
+        rewind(err);
+        std::string got(length + 64, '\0');
+        got.resize(fread(&got[0], 1, got.size(), err));
+        fclose(err);
+        EXPECT_EQ(got, "gauge-host: " + said + "\n") << length << " characters";
+    }
+    remove(path);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "host/io/files.h"
@@ -67,7 +68,7 @@ std::vector<uint8_t> Resource(const char *file) {
     std::string bytes = Read(std::string(TEST_RESOURCES) + "/" + file);
     return std::vector<uint8_t>(bytes.begin() + (bytes.size() < 14 ? 0 : 14), bytes.end());
 }
-enum Pulled { PULLED_WHOLE, PULLED_MISSING, PULLED_CUT, PULLED_SMALL } PulledIs;
+enum Pulled { PULLED_WHOLE, PULLED_MISSING, PULLED_CUT, PULLED_SMALL, PULLED_SHORT } PulledIs;
 bool Bitmaps(Module *, int number, std::vector<uint8_t> &dib) {
     if (number == 4096) dib = Resource("faceplate.bmp");
     if (number == 8192) dib = Resource("knob_pushed.bmp");
@@ -84,6 +85,10 @@ bool Bitmaps(Module *, int number, std::vector<uint8_t> &dib) {
     case PULLED_SMALL: // 2 by 1, two colours
         dib = {40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                0,  0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 4, 5, 6, 0, 0, 1, 0, 0};
+        return true;
+    case PULLED_SHORT: // its last row cut off, and the header says so
+        dib[8] = 23;
+        dib.resize(dib.size() - 24);
         return true;
     }
     return false;
@@ -110,6 +115,8 @@ TEST(SystemFailures, StartUpRefused) {
          module + ": bitmap resource 8195: no bitmap header"},
         {"a resource of another size", false, PULLED_SMALL, 1,
          module + ": bitmap resource 8195 is 2 by 1 pixels, not 24 by 24"},
+        {"a resource a row short", false, PULLED_SHORT, 1,
+         module + ": bitmap resource 8195 is 24 by 23 pixels, not 24 by 24"},
     };
     for (const auto &c : cases) {
         Stand();
@@ -161,7 +168,55 @@ TEST(SystemFailures, RenameFails) {
     remove(path.c_str());
 }
 
+// The words for a failure, the same in both builds: one that the system
+// gave no reason for is an input/output error.
+TEST(SystemFailures, Reasons) {
+    const struct {
+        int error;
+        const char *words;
+    } cases[] = {
+        {0, "Input/output error"},
+        {EIO, "Input/output error"},
+        {ENOSPC, "No space left on device"},
+        {EACCES, "Permission denied"},
+        {ENOENT, "No such file or directory"},
+        {EPIPE, "Broken pipe"},
+        {EFBIG, "File too large"},
+        {EBADF, "Bad file descriptor"},
+    };
+    for (const auto &c : cases)
+        EXPECT_STREQ(Reason(c.error), c.words) << c.error;
+}
+
 #if !defined(_WIN32)
+
+namespace {
+
+// In a process of its own: standard output closed before the start, then
+// a file made. Exits 0 when the file did not become standard output and a
+// write there still fails.
+void ClosedOutputStaysClosed(void) {
+    close(1);
+    int argc    = 1;
+    char name[] = "gauge-host", *args[] = {name, nullptr};
+    char **argv = args;
+    System->start(argc, argv);
+    FILE *file = System->open("system_test_closed.out", "wb");
+    if (!file || fileno(file) == 1) _exit(10);
+    errno = 0;
+    if (write(1, "x", 1) != -1 || errno != EBADF) _exit(11);
+    fclose(file);
+    remove("system_test_closed.out");
+    _exit(0);
+}
+
+} // namespace
+
+// A standard stream closed when gauge-host starts stays closed: no file
+// that it opens later takes its place and gets what is written there.
+TEST(SystemFailures, AClosedStreamStaysClosed) {
+    EXPECT_EXIT(ClosedOutputStaysClosed(), testing::ExitedWithCode(0), "");
+}
 
 namespace {
 

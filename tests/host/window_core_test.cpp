@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #if defined(_WIN32)
 #include <io.h>
@@ -85,6 +86,7 @@ struct Display {
     size_t next;
     int passed; // frames of the step at next
     uint64_t now;
+    int waits;
     int width, height; // as opened
     ArrowPicture up, down;
     const WindowEvents *events;
@@ -135,6 +137,7 @@ uint64_t TicksPerSecond(void) {
     return D.rate;
 }
 void Wait(uint32_t milliseconds) {
+    D.waits++;
     if (D.next == D.steps.size()) {
         D.events->closed();
         return;
@@ -518,7 +521,8 @@ std::vector<std::string> RecordedSteps(void) {
 
 // What is done in the window, line for line: the frames between as frame
 // N, counted from the first frame, which runs as the window opens; a click
-// while the help shows, or one off the panel, is none.
+// while the help shows, or one off the panel (just past its right edge, on
+// the status rows), is none.
 TEST(WindowRecording, LineForLine) {
     Start();
     std::string png = Scratch("saved.png");
@@ -527,9 +531,10 @@ TEST(WindowRecording, LineForLine) {
     WindowSettings settings      = Settings(1);
     settings.png                 = png;
     const std::vector<Step> done = {
-        Frames(2),       ClickAt(50, 20), Press('p'), Frames(2),  Press('e'),
-        Press('k'),      Press('s'),      Press('x'), Press('h'), ClickAt(50, 20),
-        ClickAt(50, 90), ClickAt(5, 5),   Frames(1),  Press('r'), Frames(4),
+        Frames(2),       ClickAt(50, 20), Press('p'),     Frames(2),     Press('e'),
+        Press('k'),      Press('s'),      Press('x'),     Press('h'),    ClickAt(50, 20),
+        ClickAt(50, 90), ClickAt(340, 5), ClickAt(5, 71), ClickAt(5, 5), Frames(1),
+        Press('r'),      Frames(4),
     };
     Captured said = Capture("recording", [&] {
         EXPECT_EQ(Session(settings, done), 0);
@@ -662,6 +667,12 @@ TEST(WindowRecording, HowTheSessionEnds) {
          3,
          mouseFault,
          {"frame 3", "click 10 10"}},
+        {"a fault from a click at the window's first pixel",
+         "mouse",
+         {Frames(2), ClickAt(0, 0), Frames(2)},
+         3,
+         mouseFault,
+         {"frame 3", "click 0 0"}},
         {"a fault as the gauge is killed at the end",
          "areas",
          {Frames(2), Press('k'), Frames(3)},
@@ -864,6 +875,7 @@ TEST(WindowRecording, FrameLinesAtTheLargestCount) {
 // frame more or fewer. After a stall the frames go on from then, with no
 // burst to catch up.
 TEST(WindowClock, TheRateHoldsOverALongRun) {
+    // Between frames the layer sleeps until the next: a wait or two a frame.
     const struct {
         int rate;
         std::vector<Step> steps;
@@ -883,6 +895,66 @@ TEST(WindowClock, TheRateHoldsOverALongRun) {
         settings.rate           = c.rate;
         EXPECT_EQ(Session(settings, c.steps, LARGE, LARGE, 1000), 0);
         EndRecording();
-        EXPECT_EQ(RecordedSteps(), c.recorded) << c.rate;
+        std::vector<std::string> recorded = RecordedSteps();
+        EXPECT_EQ(recorded, c.recorded) << c.rate;
+        int frames = recorded.empty() ? 0 : atoi(recorded[0].c_str() + strlen("frame "));
+        EXPECT_LE(D.waits, 2 * frames + 4) << c.rate;
     }
+}
+
+// The second key of a row does what the first does: F1 shows and hides
+// the help as h does, and Esc quits as q does, with nothing run after it.
+TEST(WindowKeys, TheSecondKeyOfARow) {
+    Start();
+    EXPECT_EQ(Session(Settings(1), {Frames(2), Press('h'), Look(), Press('h'), Look(),
+                                    Press(KEY_F1), Look(), Press(KEY_F1), Look()}),
+              0);
+    ASSERT_EQ(D.looks.size(), 4u);
+    EXPECT_NE(D.looks[0].hash, D.looks[1].hash);
+    EXPECT_EQ(D.looks[2].hash, D.looks[0].hash);
+    EXPECT_EQ(D.looks[3].hash, D.looks[1].hash);
+    for (int quit : {int('q'), int(KEY_ESCAPE)}) {
+        Start();
+        OpenRecorded();
+        StartRecording();
+        EXPECT_EQ(Session(Settings(1), {Frames(2), Press(quit), Frames(3), Press('k')}), 0);
+        EndRecording();
+        EXPECT_EQ(RecordedSteps(), std::vector<std::string>{"frame 3"}) << quit;
+    }
+}
+
+namespace {
+
+// A folder of the gauge's bitmaps with the faceplate's colours inverted.
+const std::string OtherBitmaps = Scratch("other_bitmaps");
+
+void UseOtherBitmaps(void) {
+#if defined(_WIN32)
+    mkdir(OtherBitmaps.c_str());
+#else
+    mkdir(OtherBitmaps.c_str(), 0755);
+#endif
+    for (const char *name : {"faceplate.bmp", "knob_pushed.bmp", "knob_pulled.bmp"}) {
+        std::string bytes = Read(std::string(TEST_RESOURCES) + "/" + name);
+        if (!strcmp(name, "faceplate.bmp"))
+            for (size_t i = 14 + 40; i < 14 + 40 + 1024; i++)
+                if ((i - 14 - 40) % 4 != 3) bytes[i] = char(~bytes[i]);
+        std::ofstream(OtherBitmaps + "/" + name, std::ios::binary) << bytes;
+    }
+    UseBitmapFolder(OtherBitmaps);
+}
+
+} // namespace
+
+// The reload key reads the bitmaps again: a faceplate made anew shows at
+// once, though the module and its elements are the same.
+TEST(WindowKeys, ReloadShowsBitmapsMadeAnew) {
+    Start();
+    EXPECT_EQ(Session(Settings(1),
+                      {Frames(2), Look(), Call(UseOtherBitmaps), Press('r'), Frames(2), Look()}),
+              0);
+    UseBitmapFolder(System->bitmapsInModule ? "" : TEST_RESOURCES);
+    ASSERT_EQ(D.looks.size(), 2u);
+    EXPECT_NE(D.looks[1].hash, D.looks[0].hash);
+    WritePictures("reload-other-bitmaps");
 }

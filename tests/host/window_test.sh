@@ -162,7 +162,9 @@ status_in_title() {
     at_width 100
     open_window --width 100 "$script"
     [ "$HEIGHT" -eq "$down" ] || fail "at --width 100 the window is $HEIGHT high, not the panel's $down"
-    title_has "gauge-host: " && title_has "active=0x281 extension=0x0 extended=0" &&
+    # The module's file name, without its folder, then the rows.
+    xdotool getwindowname "$window" | grep -qE '^gauge-host: TALVERN_ADF_Tuner\.(so|gau)  active=' &&
+        title_has "active=0x281 extension=0x0 extended=0" &&
         title_has "knob=0 gate_a=1 gate_b=1" ||
         fail "at --width 100 the title holds no status: $(xdotool getwindowname "$window")"
     # The keys go to the window under the pointer.
@@ -279,6 +281,14 @@ record_refused() {
             grep -qxF "gauge-host: --record: cannot write $path: $why" window.err ||
             fail "a recording into $path that cannot be written: exit status $status, $(cat window.err)"
     done
+    # ... before the module is loaded: a module that cannot be is not what
+    # ends the run.
+    timeout 20 "${host[@]}" --window --record no-such-folder/session.gauge --module no-such.gau \
+        nothing.gauge >window.out 2>window.err
+    status=$?
+    [ $status -eq 2 ] &&
+        grep -qxF "gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory" window.err ||
+        fail "a recording that cannot be made, with a missing module: exit status $status, $(cat window.err)"
     refused_into same.gauge "./same.gauge same.gauge"
     echo "window: recordings that cannot be made are refused at start-up"
 }

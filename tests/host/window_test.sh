@@ -10,11 +10,12 @@
 #       pixel as the PNG drawn for the same state; after a click on the
 #       standby hundreds-up area, one on FRQ and the Extended key, it shows
 #       the PNG of the same script with the same clicks, extended 1.0 and
-#       frames; q quits with status 0 and what it printed is what the script
+#       frames, again once a window over it is gone, and F1 puts the help
+#       over it and takes it away; q quits with status 0 and what it printed is what the script
 #       with the same clicks prints, with nothing on standard error
 #   cursor  the cursor follows the areas: the arrow off them, a hand over
 #       FRQ, an up cursor over an up area and the same upside down over a
-#       down area
+#       down area; Esc quits
 #   close  a close from the window's title bar kills the gauge (the last
 #       host operations traced) and exits 0, after frames at no more than
 #       the rate asked for
@@ -68,6 +69,15 @@ room=${WINDOW_ROOM:-1024 by 768}
 panel_clicks_keys() {
     at_scale 2
     panel "--scale 2" "click ${hundreds_up[*]};click ${frq[*]};key e"
+    # Uncovered, the window shows the panel again.
+    "$check" cover $left $top $WIDTH $HEIGHT
+    shown end.png || fail "once uncovered the window does not show the panel again"
+    # F1 puts the help over the panel, and a second F1 takes it away.
+    xdotool key F1
+    sleep 1
+    "$check" match $left $top end.png 0.5 >/dev/null 2>&1 && fail "F1 shows no help over the panel"
+    xdotool key F1
+    shown end.png || fail "a second F1 does not take the help away"
     quit
     diff -u end.out window.out || fail "the window printed other lines than end.gauge"
     [ -s window.err ] && fail "the window printed on standard error"
@@ -88,7 +98,10 @@ cursor() {
     shape() { tail -n +2 | grep -v '^ *$'; }
     [ "$(shape <<<"$downward")" = "$(shape <<<"$upward" | tac)" ] ||
         fail "the cursor over hundreds down is not the up cursor upside down:"$'\n'"$upward"$'\n'"$downward"
-    quit
+    # Esc quits as q does.
+    xdotool key Escape
+    wait_end Escape
+    [ $status -eq 0 ] || fail "exit status $status after Escape"
     echo "window: the cursor follows the areas"
 }
 

@@ -72,7 +72,11 @@ def blocks(path):
     block before each image, each image whole with no table of its own."""
     data = open(path, "rb").read()
     check(data[:6] == b"GIF89a", f"{path}: not a GIF89a")
-    _, _, flags = struct.unpack_from("<HHB", data, 6)
+    _, _, flags, background, aspect = struct.unpack_from("<HHBBB", data, 6)
+    # A global table, 8 bits a colour, no background colour but the
+    # table's first, no aspect ratio.
+    check(flags & 0xF0 == 0xF0 and background == 0 and aspect == 0,
+          f"{path}: a screen of flags 0x{flags:02x}, background {background}, aspect {aspect}")
     at, table = 13, []
     if flags & 0x80:
         table = [tuple(data[at + i:at + i + 3]) for i in range(0, 6 << (flags & 7), 3)]
@@ -160,6 +164,11 @@ check_rectangles("run.gif", shown, True)
 check(shown[0][0].tobytes() == rgb("first.png").tobytes(), "the first picture is not first.png")
 check(shown[-1][0].tobytes() == rgb("last.png").tobytes(), "the last picture is not last.png")
 check(shown[-2][0].tobytes() == shown[-1][0].tobytes(), "a long hold shows the same picture again")
+
+# A hold of exactly ten times the longest: ten pictures of 65535, no more.
+run("frame\nframe 117963\n", "--gif", "held.gif")
+got = [delay for delay, _ in blocks("held.gif")[1]]
+check(got == [hundredths(1)] + [65535] * 10, f"a hold of 117963 frames is shown for {got} hundredths")
 
 # No frame at all: the panel as it stands, once.
 run("set active 0x281\n", "--scale", "2", "--gif", "still.gif", "--png", "still.png")

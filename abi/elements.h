@@ -75,7 +75,7 @@ struct PanelElement {
 };
 
 static_assert(sizeof(FailureRecord) == 12 && sizeof(HighlightRecord) == 12);
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(offsetof(PanelElement, picture) == 60);
 static_assert(sizeof(PanelElement) == 68 && sizeof(TextSettings) == 44);
 #else

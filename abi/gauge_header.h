@@ -10,6 +10,9 @@
 
 struct PanelElement;
 
+// The version of the header's format.
+enum : uint32_t { GAUGE_HEADER_VERSION = 610 };
+
 struct GaugeRecord {
     uint32_t version;
     const char *name;
@@ -26,7 +29,7 @@ struct GaugeRecord {
     uintptr_t hostWords[10];
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(sizeof(GaugeRecord) == 22 * 4 && offsetof(GaugeRecord, width) == 11 * 4);
 #endif
 

@@ -37,7 +37,7 @@ struct PanelHost {
     uint32_t(PANEL_API *FetchVariable)(PanelVariable *);
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(offsetof(PanelHost, QueryElements) == 0x60);
 static_assert(offsetof(PanelHost, InstallElements) == 0x64);
 static_assert(offsetof(PanelHost, InitializeElements) == 0x68);

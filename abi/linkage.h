@@ -17,6 +17,13 @@
 #define PANEL_EXPORT __attribute__((visibility("default")))
 #endif
 
+// The fixed words of the two records: the format gives their values and
+// nothing of what a host makes of them.
+enum : uint32_t {
+    LINKAGE_MODULE_ID = 0x13,
+    IMPORT_TABLE_ID   = 0x0F, // the host table that ImportTable's host receives
+};
+
 // Exported as Linkage.
 struct LinkageRecord {
     uint32_t moduleId;
@@ -33,7 +40,7 @@ struct ImportRecord {
     uintptr_t end[2];
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(sizeof(LinkageRecord) == 8 * 4);
 static_assert(sizeof(ImportRecord) == 4 * 4);
 #endif

@@ -40,7 +40,7 @@ struct MouseArea {
     uintptr_t hostWord;
 };
 
-#if defined(_WIN32) && !defined(_WIN64)
+#if PANEL_WIN32
 static_assert(sizeof(MouseArea) == 40);
 #else
 static_assert(sizeof(MouseArea) == 48);

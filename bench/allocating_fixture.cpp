@@ -85,7 +85,7 @@ static void PANEL_API Kill(void) {
 static void PANEL_API Nothing(void) {}
 
 GaugeRecord Gauge = {
-    .version    = 610,
+    .version    = GAUGE_HEADER_VERSION,
     .name       = "allocating fixture",
     .elements   = Elements,
     .query      = Query,
@@ -99,5 +99,5 @@ GaugeRecord Gauge = {
 };
 
 LinkageRecord Linkage = {
-    .moduleId = 0x13, .init = Nothing, .deinit = Nothing, .gauges = {&Gauge, nullptr}};
-ImportRecord ImportTable = {.tableId = 0x0F};
+    .moduleId = LINKAGE_MODULE_ID, .init = Nothing, .deinit = Nothing, .gauges = {&Gauge, nullptr}};
+ImportRecord ImportTable = {.tableId = IMPORT_TABLE_ID};

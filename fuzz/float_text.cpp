@@ -16,6 +16,7 @@
 #include "check.h"
 #include "host/io/numbers.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/script/script.h"
 #include "host/simulator/simulator.h"
 #include "run_lines.h"

@@ -8,6 +8,7 @@
 
 #include "abi/events.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/addresses.h"
 #include "host/module/clicks.h"
 #include "host/module/operations.h"
@@ -15,6 +16,8 @@
 #include "host/system/system.h"
 #include "tuner/saved_standby.h"
 
+// READOUT_LENGTH, what a readout must hold, is stated apart from the
+// module's own length, which it checks.
 enum {
     READOUT_LENGTH = 6,
     MAX_SAVED      = 1 << 16,

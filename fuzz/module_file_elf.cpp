@@ -7,8 +7,7 @@
 #include <string.h>
 #include <string>
 
-#include "check.h"
-#include "host/module/module_file.h"
+#include "file_cut.h"
 
 typedef unsigned __int128 Wide;
 
@@ -56,18 +55,8 @@ static FileCut Expected(void) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    File.bytes   = data;
-    File.size    = size;
-    FileCut cut  = ReadElfFile(data, size);
-    FileCut want = Expected();
-    CHECK(cut.part == want.part);
-    if (cut.part == FILE_WHOLE || cut.part == FILE_FOREIGN) return 0;
-    CHECK(cut.number == want.number && cut.end == want.end && cut.beyond == want.beyond);
-    CHECK(cut.beyond || cut.end > size);
-    std::string message = DescribeCut(cut, size);
-    std::string tail    = " of a file of " + std::to_string(size) + " bytes";
-    CHECK(message.size() > tail.size() &&
-          message.compare(message.size() - tail.size(), tail.size(), tail) == 0);
-    CHECK(message.find(" byte " + std::to_string(cut.end) + " ") != std::string::npos);
+    File.bytes = data;
+    File.size  = size;
+    CheckCut(ReadElfFile(data, size), Expected(), size);
     return 0;
 }

@@ -6,33 +6,8 @@
 #include <string.h>
 #include <string>
 
-#include "check.h"
-#include "host/module/module_file.h"
-
-#pragma pack(push, 1)
-struct DosHeader {
-    char magic[2];
-    uint8_t unused[58];
-    uint32_t pe; // e_lfanew
-};
-struct PeHeader {
-    char signature[4];
-    uint16_t machine, sections;
-    uint32_t time, symbols, symbolCount;
-    uint16_t optionalSize, characteristics;
-};
-struct OptionalHeader { // what the 32- and 64-bit forms share
-    uint16_t magic;
-    uint8_t unused[58];
-    uint32_t headers; // SizeOfHeaders
-};
-struct SectionHeader {
-    char name[8];
-    uint32_t virtualSize, virtualAddress, rawSize, raw;
-    uint8_t unused[16];
-};
-#pragma pack(pop)
-static_assert(sizeof(DosHeader) == 64 && sizeof(PeHeader) == 24 && sizeof(SectionHeader) == 40);
+#include "file_cut.h"
+#include "pe_records.h"
 
 static struct {
     const uint8_t *bytes;
@@ -80,18 +55,8 @@ static FileCut Expected(void) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    File.bytes   = data;
-    File.size    = size;
-    FileCut cut  = ReadPeFile(data, size);
-    FileCut want = Expected();
-    CHECK(cut.part == want.part);
-    if (cut.part == FILE_WHOLE || cut.part == FILE_FOREIGN) return 0;
-    CHECK(cut.number == want.number && cut.end == want.end && !cut.beyond);
-    CHECK(cut.end > size);
-    std::string message = DescribeCut(cut, size);
-    std::string tail =
-        " at byte " + std::to_string(cut.end) + " of a file of " + std::to_string(size) + " bytes";
-    CHECK(message.size() > tail.size() &&
-          message.compare(message.size() - tail.size(), tail.size(), tail) == 0);
+    File.bytes = data;
+    File.size  = size;
+    CheckCut(ReadPeFile(data, size), Expected(), size);
     return 0;
 }

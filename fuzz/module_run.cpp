@@ -17,6 +17,7 @@
 
 #include "check.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/clicks.h"
 #include "host/module/gauge.h"
 #include "host/module/operations.h"
@@ -187,7 +188,7 @@ static ModuleImage Image(void) {
 static void Build(void) {
     memset(&R, 0, sizeof R);
     memcpy(R.name, "fuzzed", 7);
-    R.gauge         = {.version    = 610,
+    R.gauge         = {.version    = GAUGE_HEADER_VERSION,
                        .name       = R.name,
                        .elements   = R.list,
                        .query      = Query,
@@ -198,8 +199,8 @@ static void Build(void) {
                        .draw       = Draw,
                        .kill       = Kill,
                        .width      = In.Byte() & 1 ? In.Word() : 340};
-    R.linkage       = {.moduleId = 0x13, .gauges = {&R.gauge, nullptr}};
-    R.imports       = {.tableId = 0x0F};
+    R.linkage       = {.moduleId = LINKAGE_MODULE_ID, .gauges = {&R.gauge, nullptr}};
+    R.imports       = {.tableId = IMPORT_TABLE_ID};
     R.list[0]       = Root();
     R.active        = {.id = 16};
     R.failures[0]   = {.failure = 1, .reaction = 1};

@@ -24,6 +24,7 @@
 #include "abi/events.h"
 #include "fuzz_host.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/addresses.h"
 #include "host/module/operations.h"
 #include "host/simulator/simulator.h"

@@ -9,6 +9,7 @@
 
 #include "check.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/script/script.h"
 
 // The lines of script, named name in messages, errors going to errors;

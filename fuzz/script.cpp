@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/gauge.h"
 #include "host/pictures/view.h"
 #include "host/script/script.h"

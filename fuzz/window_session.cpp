@@ -20,6 +20,7 @@
 
 #include "fuzz_host.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/gauge.h"
 #include "host/pictures/view.h"
 #include "host/script/script.h"

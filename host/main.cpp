@@ -112,7 +112,7 @@ static const Option OptionTable[] = {
     {.name     = "--gif",
      .argument = "PATH",
      .help     = "after the script, write an animated GIF of the run: a picture\n"
-                 "after each frame (native build only)",
+                 "after each frame, 18 a second",
      .text     = &Options::gif,
      .missing  = GifMissing},
     {.name = "--trace",
@@ -122,7 +122,7 @@ static const Option OptionTable[] = {
      .help    = "then show the panel live in a window, to click and to drive\n"
                 "with keys (h or F1 there lists them); a SCRIPT runs first,\n"
                 "standard input only for -; the s key saves the panel to\n"
-                "--png PATH or gauge-host.png",
+                "--png PATH or " WINDOW_PNG,
      .flag    = &Options::window,
      .missing = WindowMissing},
     {.name     = "--rate",
@@ -322,7 +322,7 @@ int main(int argc, char **argv) {
         std::string why;
         DrawPanel(o.scale, canvas);
         if (!WritePng(o.png, canvas, why))
-            Fail(EXIT_BAD_USE, "--png: cannot write %s: %s", Escaped(o.png).c_str(), why.c_str());
+            Fail(EXIT_BAD_USE, "%s", CannotWrite("--png", o.png, why).c_str());
     }
     if (!o.gif.empty()) WriteGif(o.gif);
     ExitHost(EXIT_DONE);

@@ -70,7 +70,7 @@ static void PANEL_API ModuleInit(void) {}
 static void PANEL_API ModuleDeinit(void) {}
 
 GaugeRecord GaugeHeader = {
-    .version    = 610,
+    .version    = GAUGE_HEADER_VERSION,
     .name       = "TALVERN ADF Tuner",
     .elements   = GaugeElementList,
     .query      = GaugeQuery,
@@ -85,13 +85,13 @@ GaugeRecord GaugeHeader = {
 };
 
 LinkageRecord Linkage = {
-    .moduleId = 0x13,
+    .moduleId = LINKAGE_MODULE_ID,
     .init     = ModuleInit,
     .deinit   = ModuleDeinit,
     .gauges   = {&GaugeHeader, nullptr},
 };
 
 ImportRecord ImportTable = {
-    .tableId = 0x0F,
+    .tableId = IMPORT_TABLE_ID,
     .host    = nullptr,
 };

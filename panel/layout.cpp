@@ -12,6 +12,20 @@ enum : int32_t {
     ACTIVE_TEXT_FLAGS  = 6,
     STANDBY_TEXT_FLAGS = 4,
     READOUT_SOURCE     = 1,
+    ACTIVE_X           = 42, // the readouts' boxes, and the areas over them
+    STANDBY_X          = 155,
+    READOUT_Y          = 7,
+    // Each readout's two rows of areas lie below the box's top 11 pixel rows
+    // and follow its 14-pixel character grid over the digit groups: the
+    // thousands and hundreds, the tens, and the ones with the point and the
+    // tenths.
+    DIGIT_ROW      = 11,
+    UP_ROW_Y       = READOUT_Y + DIGIT_ROW,
+    DOWN_ROW_Y     = UP_ROW_Y + DIGIT_ROW,
+    CELL           = 14,
+    HUNDREDS_WIDTH = 2 * CELL,
+    TENS_WIDTH     = CELL,
+    ONES_WIDTH     = 3 * CELL,
 };
 
 enum : uint32_t {
@@ -37,7 +51,7 @@ static HighlightRecord ActiveHighlightList[] = {
     {                                                                                              \
         .width = 84, .height = 33, .textColour = 0x000000FF, .backgroundColour = 0x00000000,       \
         .highlightColour = 0x0000FFFF, .face = "Quartz", .weight = 400, .afterWeight = 1,          \
-        .drawFlags = 0x25, .length = 6, .highlights = highlightList,                               \
+        .drawFlags = 0x25, .length = READOUT_LENGTH, .highlights = highlightList,                  \
     }
 
 static TextSettings ActiveReadoutSettings  = READOUT_SETTINGS(ActiveHighlightList);
@@ -74,8 +88,8 @@ PanelElement KnobPicture = {
 PanelElement ActiveReadoutText = {
     .kind         = ELEMENT_TEXT,
     .bitmap       = NO_BITMAP,
-    .x            = 42,
-    .y            = 7,
+    .x            = ACTIVE_X,
+    .y            = READOUT_Y,
     .flags        = ACTIVE_TEXT_FLAGS,
     .owner        = &GaugeHeader,
     .failures     = ActiveFailureList,
@@ -87,8 +101,8 @@ PanelElement ActiveReadoutText = {
 PanelElement StandbyReadoutText = {
     .kind         = ELEMENT_TEXT,
     .bitmap       = NO_BITMAP,
-    .x            = 155,
-    .y            = 7,
+    .x            = STANDBY_X,
+    .y            = READOUT_Y,
     .flags        = STANDBY_TEXT_FLAGS,
     .owner        = &GaugeHeader,
     .failures     = StandbyFailureList,
@@ -114,24 +128,23 @@ char *StandbyReadoutBuffer(void) {
         .flags = flagWord, .routine = fn,                                                          \
     }
 
-// Each readout's two rows lie below the box's top 11 pixel rows and follow
-// its 14-pixel character grid: hundreds 28, tens 14, ones 42 pixels.
+// Each readout's two rows, its digit groups on its character grid.
+#define DIGIT_ROW_AREAS(boxX, rowY, cursorValue, hundreds, tens, ones)                             \
+    AREA(boxX, rowY, HUNDREDS_WIDTH, DIGIT_ROW, cursorValue, DIGIT_AREA, hundreds),                \
+        AREA(boxX + HUNDREDS_WIDTH, rowY, TENS_WIDTH, DIGIT_ROW, cursorValue, DIGIT_AREA, tens),   \
+        AREA(boxX + HUNDREDS_WIDTH + TENS_WIDTH, rowY, ONES_WIDTH, DIGIT_ROW, cursorValue,         \
+             DIGIT_AREA, ones)
 MouseArea MouseAreaList[MOUSE_AREA_COUNT] = {
     MARK(AREA_OPEN),
     AREA(120, 50, 23, 17, CURSOR_HAND, PUSH_AREA, SwapFrequencies),
     AREA(KNOB_X, KNOB_Y, KNOB_SIDE, KNOB_SIDE, CURSOR_HAND, PUSH_AREA, KnobClick),
-    AREA(155, 18, 28, 11, CURSOR_UP, DIGIT_AREA, StandbyHundredsUp),
-    AREA(183, 18, 14, 11, CURSOR_UP, DIGIT_AREA, StandbyTensUp),
-    AREA(197, 18, 42, 11, CURSOR_UP, DIGIT_AREA, StandbyOnesUp),
-    AREA(155, 29, 28, 11, CURSOR_DOWN, DIGIT_AREA, StandbyHundredsDown),
-    AREA(183, 29, 14, 11, CURSOR_DOWN, DIGIT_AREA, StandbyTensDown),
-    AREA(197, 29, 42, 11, CURSOR_DOWN, DIGIT_AREA, StandbyOnesDown),
-    AREA(42, 18, 28, 11, CURSOR_UP, DIGIT_AREA, ActiveHundredsUp),
-    AREA(70, 18, 14, 11, CURSOR_UP, DIGIT_AREA, ActiveTensUp),
-    AREA(84, 18, 42, 11, CURSOR_UP, DIGIT_AREA, ActiveOnesUp),
-    AREA(42, 29, 28, 11, CURSOR_DOWN, DIGIT_AREA, ActiveHundredsDown),
-    AREA(70, 29, 14, 11, CURSOR_DOWN, DIGIT_AREA, ActiveTensDown),
-    AREA(84, 29, 42, 11, CURSOR_DOWN, DIGIT_AREA, ActiveOnesDown),
+    DIGIT_ROW_AREAS(STANDBY_X, UP_ROW_Y, CURSOR_UP, StandbyHundredsUp, StandbyTensUp,
+                    StandbyOnesUp),
+    DIGIT_ROW_AREAS(STANDBY_X, DOWN_ROW_Y, CURSOR_DOWN, StandbyHundredsDown, StandbyTensDown,
+                    StandbyOnesDown),
+    DIGIT_ROW_AREAS(ACTIVE_X, UP_ROW_Y, CURSOR_UP, ActiveHundredsUp, ActiveTensUp, ActiveOnesUp),
+    DIGIT_ROW_AREAS(ACTIVE_X, DOWN_ROW_Y, CURSOR_DOWN, ActiveHundredsDown, ActiveTensDown,
+                    ActiveOnesDown),
     MARK(AREA_CLOSE),
     MARK(AREA_END),
 };

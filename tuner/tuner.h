@@ -35,6 +35,9 @@ uint32_t PANEL_API SwapFrequencies(uint32_t, uint32_t);
 double PANEL_API ActiveReadoutCallback(double);
 double PANEL_API StandbyReadoutCallback(double);
 
+// Each readout's characters, without the terminator.
+enum { READOUT_LENGTH = 6 };
+
 // The text buffers that the host gave the two readout elements; the panel
 // binding provides them, null before the host has.
 char *ActiveReadoutBuffer(void);

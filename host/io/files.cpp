@@ -44,10 +44,13 @@ bool CanWrite(const std::string &path, std::string &why) {
     return true;
 }
 
+std::string CannotWrite(const char *option, const std::string &path, const std::string &why) {
+    return std::string(option) + ": cannot write " + Escaped(path) + ": " + why;
+}
+
 void CheckOutput(const char *option, const std::string &path) {
     std::string why;
-    if (!CanWrite(path, why))
-        Fail(EXIT_BAD_USE, "%s: cannot write %s: %s", option, Escaped(path).c_str(), why.c_str());
+    if (!CanWrite(path, why)) Fail(EXIT_BAD_USE, "%s", CannotWrite(option, path, why).c_str());
 }
 
 bool WriteAndClose(FILE *file, const void *bytes, size_t size, std::string &why) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// What a message says of a file that an option or a command could not
+// write: "OPTION: cannot write PATH: WHY", the path shown whole.
+std::string CannotWrite(const char *option, const std::string &path, const std::string &why);
+
 // False with the system's reason in why when a file cannot be made beside
 // path to take its place, or path is a folder or a file that may not be
 // written. A device or pipe passes: it is written straight.

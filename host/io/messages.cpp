@@ -39,14 +39,14 @@ void PrintLine(const char *format, ...) {
 void PrintError(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    WriteErrorLine("gauge-host: " + Format(format, args));
+    WriteErrorLine(Format(format, args));
     va_end(args);
 }
 
 void Fail(ExitStatus status, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    WriteErrorLine("gauge-host: " + Format(format, args));
+    WriteErrorLine(Format(format, args));
     va_end(args);
     ExitHost(status);
 }
@@ -56,7 +56,7 @@ void Fault(const char *format, ...) {
     if (!Running.file.empty()) where = Running.file + ":" + std::to_string(Running.line) + ": ";
     va_list args;
     va_start(args, format);
-    WriteErrorLine("gauge-host: " + where + "fault: " + Format(format, args));
+    WriteErrorLine(where + "fault: " + Format(format, args));
     va_end(args);
     ExitHost(EXIT_FAULT);
 }

@@ -9,20 +9,40 @@
 
 enum { BLOCK = 64 * 1024 };
 
+static FILE *StandardOutput(void) {
+    return stdout;
+}
+
+static FILE *StandardError(void) {
+    return stderr;
+}
+
+static void AtProcessExit(void (*routine)(void)) {
+    atexit(routine);
+}
+
+const ProcessOperations HostProcess = {
+    .output = StandardOutput,
+    .errors = StandardError,
+    .end    = exit,
+    .atEnd  = AtProcessExit,
+};
+const ProcessOperations *Process = &HostProcess;
+
 static struct {
-    FILE *output, *errors; // null: the standard streams
     std::string held;
     bool terminal;
     bool broken; // a write failed: nothing more is tried
     int status;  // the exit status asked for
+    int ending;  // the status that the run ended with
 } Out;
 
 static FILE *OutputFile(void) {
-    return Out.output ? Out.output : stdout;
+    return Process->output();
 }
 
 static FILE *ErrorFile(void) {
-    return Out.errors ? Out.errors : stderr;
+    return Process->errors();
 }
 
 // 0, or the system's error.
@@ -35,28 +55,30 @@ static int WriteHeld(void) {
     return ok ? 0 : errno ? errno : EIO;
 }
 
+// One line of gauge-host's on standard error, whole at once.
+static void PutErrorLine(const std::string &text) {
+    std::string line = "gauge-host: " + text + "\n";
+    fwrite(line.data(), 1, line.size(), ErrorFile());
+    fflush(ErrorFile());
+}
+
 // Once: after it nothing more is tried on standard output.
 static void Report(int error) {
     Out.broken = true;
     Out.held.clear();
-    fprintf(ErrorFile(), "gauge-host: standard output: cannot write: %s\n", Reason(error));
-    fflush(ErrorFile());
+    PutErrorLine(std::string("standard output: cannot write: ") + Reason(error));
 }
 
-// What is held and what the C library's own calls wrote, once more at
-// exit: a failure there still ends with a failure.
+// What is held and what the C library's own calls wrote, once more at the
+// process's exit itself, not at a run's end: a failure there still ends
+// with a failure.
 static void AtExit(void) {
     if (Out.broken) return;
     int error = WriteHeld();
     if (!error && (fflush(OutputFile()) != 0 || ferror(OutputFile()))) error = errno ? errno : EIO;
     if (!error) return;
     Report(error);
-    _Exit(Out.status ? Out.status : 2);
-}
-
-void RedirectOutput(FILE *output, FILE *errors) {
-    Out.output = output;
-    Out.errors = errors;
+    _Exit(Out.ending ? Out.ending : EXIT_BAD_USE);
 }
 
 void StartOutput(void) {
@@ -80,26 +102,17 @@ void WriteOutput(const std::string &text) {
 }
 
 // A failure of standard output is told first; the line still follows.
-void WriteErrorLine(const std::string &line) {
+void WriteErrorLine(const std::string &text) {
     if (!Out.broken)
         if (int error = WriteHeld()) Report(error);
-    fwrite(line.data(), 1, line.size(), ErrorFile());
-    fputc('\n', ErrorFile());
-    fflush(ErrorFile());
-}
-
-static void (*End)(int status) = exit;
-
-void EndHostWith(void (*end)(int status)) {
-    End = end;
+    PutErrorLine(text);
 }
 
 void ExitHost(ExitStatus status) {
     if (!Out.status) Out.status = status;
     FlushOutput();
-    int ending = Out.status ? Out.status : Out.broken ? EXIT_BAD_USE : EXIT_DONE;
-    // An end that goes on to another run starts it with no status kept.
-    if (End != exit) Out.status = 0;
-    End(ending);
-    exit(ending);
+    Out.ending = Out.status ? Out.status : Out.broken ? EXIT_BAD_USE : EXIT_DONE;
+    Out.status = 0;
+    Process->end(Out.ending);
+    exit(Out.ending); // an end that returned
 }

@@ -10,23 +10,35 @@
 
 #include "exit_status.h"
 
+// How a run of gauge-host meets its process, the one place that the core
+// calls for it: where the two streams go, how the run ends, and what is
+// done at its end. gauge-host's own table, HostProcess, is the standard
+// streams, exit and atexit; a program that runs the core again and again in
+// one process (a fuzz target, a test) points Process at a stand-in of its own,
+// kept apart from the core (stand_in_process.h).
+struct ProcessOperations {
+    FILE *(*output)(void);
+    FILE *(*errors)(void);
+    // Ends the run with status and does not return.
+    void (*end)(int status);
+    // The routine is done at every end of a run, the last asked first.
+    void (*atEnd)(void (*routine)(void));
+};
+extern const ProcessOperations HostProcess;
+extern const ProcessOperations *Process;
+
 // Once, before anything is written.
 void StartOutput(void);
-// Where the two go instead, for a program that runs scripts for another
-// end: the fuzz target.
-void RedirectOutput(FILE *output, FILE *errors);
 // Holds text for standard output; a full block is written at once.
 void WriteOutput(const std::string &text);
 // Writes what is held: at the end of a line on a terminal, before a prompt.
 void FlushOutput(void);
-// A line on standard error, after what standard output holds.
-void WriteErrorLine(const std::string &line);
-// Writes what is held and ends with status, or with 2 when standard output
-// cannot take it.
+// "gauge-host: " and the text, a line on standard error, after what
+// standard output holds.
+void WriteErrorLine(const std::string &text);
+// Writes what is held and ends the run with status, or with 2 when standard
+// output cannot take it; the next run, where the process goes on, starts
+// with no status kept.
 [[noreturn]] void ExitHost(ExitStatus status);
-// What ExitHost ends with instead of exit: a fuzz target leaves for its next
-// input (by a throw or a jump; the routine must not return), which then
-// starts with no status kept.
-void EndHostWith(void (*end)(int status));
 
 #endif

@@ -18,13 +18,15 @@ const ModuleImage &LoadedImage(void);
 // Set once the bitmaps are read, and at each view: {0, 0} until then,
 // when nothing is measured against it.
 void UseFaceplate(const Faceplate &faceplate);
-const Faceplate &LoadedFaceplate(void);
 // Start-up is over.
 void GaugeRunning(void);
 
 [[noreturn]] void RefuseModule(const std::string &problem);
 
-// The values of a tree that was read, against the faceplate, at each look.
+// The values of a tree that was read, against the faceplate, at each look:
+// checked again where a byte that the last check read has changed since
+// (an element's record or a text's settings, the tree, the image, the
+// faceplate), else found as sound as they were.
 void CheckValues(const std::vector<PanelElement *> &tree, size_t limit);
 
 // The records of a mouse-area list up to its AREA_END one, with the routines
@@ -36,7 +38,7 @@ size_t CheckedAreaCount(const MouseArea *areas, size_t limit);
 // have changed since start-up.
 template <class F> F CheckedRoutine(F routine, const char *record, int word) {
     std::string problem;
-    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s word %d",
+    if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(routine), problem, "%s" AND_WORD,
                       record, word))
         RefuseModule(problem);
     return routine;
@@ -45,7 +47,7 @@ template <class F> F CheckedRoutine(F routine, const char *record, int word) {
 template <class F> F CheckedCallback(const PanelElement *e, F callback, int word) {
     std::string problem;
     if (!CheckRoutine(LoadedImage(), reinterpret_cast<uintptr_t>(callback), problem,
-                      "the element at (%d, %d) word %d", int(e->x), int(e->y), word))
+                      ELEMENT_AT AND_WORD, e->x, e->y, word))
         RefuseModule(problem);
     return callback;
 }

@@ -6,7 +6,7 @@
 #include "host/io/messages.h"
 #include "operations.h"
 
-// The gauge's own records, read at each look: kind 2 areas only, the first
+// The gauge's own records, read at each look: AREA_CLICK areas only, the first
 // that holds the pixel; -1 when none does.
 static int AreaAt(int32_t x, int32_t y) {
     const Installed &installed = InstalledRecords();

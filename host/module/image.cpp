@@ -203,7 +203,7 @@ static bool CheckOptionalRoutines(const ModuleImage &image,
                                   const std::string &record, std::string &problem) {
     for (const RoutineWord &r : routines)
         if (Flaw flaw = r.at ? RoutineFlaw(image, r.at) : SOUND)
-            return AddressFlaw(image, problem, flaw, r.at, 1, record + Name(" word %d", r.word));
+            return AddressFlaw(image, problem, flaw, r.at, 1, RecordWord(record, r.word));
     return true;
 }
 
@@ -219,21 +219,19 @@ static bool CheckTextSettings(const ModuleImage &image, const TextSettings *text
     std::string name = "the text settings of " + element;
     if (uintptr_t face = Address(text->face))
         if (Flaw flaw = TextFlaw(image, face))
-            return AddressFlaw(image, problem, flaw, face, 1,
-                               name + Name(" word %d", WORD_TEXT_FACE));
+            return AddressFlaw(image, problem, flaw, face, 1, RecordWord(name, WORD_TEXT_FACE));
     size_t count;
     return CheckList(image, text->highlights, HighlightEnd, count,
-                     name + Name(" word %d", WORD_TEXT_HIGHLIGHTS),
-                     "the highlight list of " + element, problem);
+                     RecordWord(name, WORD_TEXT_HIGHLIGHTS), "the highlight list of " + element,
+                     problem);
 }
 
 // What an element, named as name, names besides its children.
 static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
                                const std::string &name, std::string &problem) {
     size_t count;
-    if (!CheckList(image, e->failures, FailureEnd, count,
-                   name + Name(" word %d", WORD_ELEMENT_FAILURES), "the failure list of " + name,
-                   problem))
+    if (!CheckList(image, e->failures, FailureEnd, count, RecordWord(name, WORD_ELEMENT_FAILURES),
+                   "the failure list of " + name, problem))
         return false;
     if (!CheckOptionalRoutines(image,
                                {{Address(e->pictureCallback), WORD_ELEMENT_PICTURE_CALLBACK},
@@ -244,7 +242,7 @@ static bool CheckElementFields(const ModuleImage &image, const PanelElement *e,
         if (Flaw flaw =
                 RecordFlaw(image, text, sizeof(TextSettings), alignof(TextSettings), READABLE))
             return AddressFlaw(image, problem, flaw, text, alignof(TextSettings),
-                               name + Name(" word %d", WORD_ELEMENT_TEXT));
+                               RecordWord(name, WORD_ELEMENT_TEXT));
         if (!CheckTextSettings(image, e->text, name, problem)) return false;
     }
     return true;
@@ -256,12 +254,11 @@ static bool Walk(const ModuleImage &image, PanelElement *e, size_t limit,
                  std::vector<PanelElement *> &tree, std::string &problem) {
     tree.push_back(e);
     if (tree.size() > limit) return true;
-    std::string name = Name("the element at (%" PRId32 ", %" PRId32 ")", e->x, e->y);
+    std::string name = ElementAt(e);
     if (!CheckElementFields(image, e, name, problem)) return false;
     size_t count;
-    if (!CheckList(image, e->children, NullEntry, count,
-                   name + Name(" word %d", WORD_ELEMENT_CHILDREN), "the child list of " + name,
-                   problem))
+    if (!CheckList(image, e->children, NullEntry, count, RecordWord(name, WORD_ELEMENT_CHILDREN),
+                   "the child list of " + name, problem))
         return false;
     for (size_t i = 0; i + 1 < count && tree.size() <= limit; i++) {
         PanelElement *child = e->children[i];
@@ -289,7 +286,7 @@ bool ReadRoot(const ModuleImage &image, const GaugeRecord *gauge, PanelElement *
         if (Flaw flaw =
                 RecordFlaw(image, list, sizeof(PanelElement *), alignof(PanelElement *), READABLE))
             return AddressFlaw(image, problem, flaw, list, alignof(PanelElement *),
-                               Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS));
+                               RecordWord("GaugeHeader", WORD_GAUGE_ELEMENTS));
         root = gauge->elements[0];
     }
     if (!list || !root) {
@@ -311,8 +308,9 @@ bool ReadMouseAreas(const ModuleImage &image, const MouseArea *areas, size_t &co
         uintptr_t routine = Address(areas[i].routine);
         if (areas[i].kind != AREA_CLICK || !routine) continue;
         if (Flaw flaw = RoutineFlaw(image, routine))
-            return AddressFlaw(image, problem, flaw, routine, 1,
-                               Name("mouse area %u word %d", unsigned(i + 1), WORD_AREA_ROUTINE));
+            return AddressFlaw(
+                image, problem, flaw, routine, 1,
+                RecordWord(Name("mouse area %u", unsigned(i + 1)), WORD_AREA_ROUTINE));
     }
     return true;
 }
@@ -342,16 +340,16 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
     if (Flaw flaw =
             RecordFlaw(image, Address(gauge), sizeof *gauge, alignof(GaugeRecord), READABLE))
         return AddressFlaw(image, problem, flaw, Address(gauge), alignof(GaugeRecord),
-                           Name("Linkage word %d", WORD_LINKAGE_GAUGE));
+                           RecordWord("Linkage", WORD_LINKAGE_GAUGE));
     if (uintptr_t name = Address(gauge->name))
         if (Flaw flaw = TextFlaw(image, name))
             return AddressFlaw(image, problem, flaw, name, 1,
-                               Name("GaugeHeader word %d", WORD_GAUGE_NAME));
+                               RecordWord("GaugeHeader", WORD_GAUGE_NAME));
 
     // The list is walked to its end; the host follows its first entry.
     size_t count;
     if (!CheckList(image, gauge->elements, NullEntry, count,
-                   Name("GaugeHeader word %d", WORD_GAUGE_ELEMENTS), "GaugeElementList", problem))
+                   RecordWord("GaugeHeader", WORD_GAUGE_ELEMENTS), "GaugeElementList", problem))
         return false;
     PanelElement *root = nullptr;
     if (!ReadRoot(image, gauge, root, problem)) return false;
@@ -366,7 +364,7 @@ bool CheckModule(const ModuleImage &image, const LinkageRecord *linkage,
         uintptr_t routine;
         memcpy(&routine, reinterpret_cast<const char *>(gauge) + GaugeRoutines[i].offset,
                sizeof routine);
-        std::string word = Name("GaugeHeader word %d", WORD_GAUGE_QUERY + i);
+        std::string word = RecordWord("GaugeHeader", WORD_GAUGE_QUERY + i);
         if (!routine) {
             problem =
                 "the gauge lacks its " + std::string(GaugeRoutines[i].name) + " routine, " + word;
@@ -399,6 +397,14 @@ static bool Inside(const Faceplate &f, int64_t x, int64_t y, int64_t width, int6
 
 bool IsPicture(const PanelElement *element) {
     return element->kind == ELEMENT_STATIC_PICTURE || element->kind == ELEMENT_ICON;
+}
+
+std::string RecordWord(const std::string &record, int word) {
+    return record + Name(AND_WORD, word);
+}
+
+std::string ElementAt(const PanelElement *element) {
+    return Name(ELEMENT_AT, element->x, element->y);
 }
 
 bool FaceplateOf(const GaugeRecord *gauge, const PanelElement *first, int32_t pictureWidth,
@@ -456,14 +462,43 @@ bool CheckElementValues(const ModuleImage &image, const std::vector<PanelElement
                 return false;
             }
             if (!CheckRecord(image, e->text, sizeof *e->text, alignof(TextSettings), READABLE,
-                             problem, "the element at (%" PRId32 ", %" PRId32 ") word %d", e->x,
-                             e->y, WORD_ELEMENT_TEXT))
+                             problem, ELEMENT_AT AND_WORD, e->x, e->y, WORD_ELEMENT_TEXT))
                 return false;
             if (e->text->length < 0 || e->text->length > MOST_TEXT)
                 return Described(problem, name + Name(" length %" PRId32, e->text->length),
                                  OUT_OF_RANGE, {.least = 0, .most = MOST_TEXT});
         }
         if (faceplate.width > 0 && !CheckPlacement(e, name, faceplate, problem)) return false;
+    }
+    return true;
+}
+
+static ElementValues ValuesOf(const PanelElement *e) {
+    ElementValues v = {
+        .element = e, .kind = e->kind, .bitmap = e->bitmap, .x = e->x, .y = e->y, .text = e->text};
+    if (e->kind == ELEMENT_TEXT)
+        v.width = e->text->width, v.height = e->text->height, v.length = e->text->length;
+    return v;
+}
+
+void KeepElementValues(const std::vector<PanelElement *> &tree, std::vector<ElementValues> &kept) {
+    kept.clear();
+    for (const PanelElement *e : tree)
+        kept.push_back(ValuesOf(e));
+}
+
+bool SameElementValues(const std::vector<PanelElement *> &tree,
+                       const std::vector<ElementValues> &kept) {
+    if (tree.size() != kept.size()) return false;
+    for (size_t i = 0; i < tree.size(); i++) {
+        const PanelElement *e  = tree[i];
+        const ElementValues &k = kept[i];
+        if (e != k.element || e->kind != k.kind || e->bitmap != k.bitmap || e->x != k.x ||
+            e->y != k.y || e->text != k.text)
+            return false;
+        if (e->kind == ELEMENT_TEXT && (e->text->width != k.width || e->text->height != k.height ||
+                                        e->text->length != k.length))
+            return false;
     }
     return true;
 }

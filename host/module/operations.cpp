@@ -52,6 +52,8 @@ static PanelElement *FaceplatePicture(void) {
     return root;
 }
 
+// The gauge's first element is FaceplatePicture in every trace line and
+// fault, whatever the module calls it.
 static const char *ElementName(const PanelElement *element) {
     return element == FaceplatePicture() ? "FaceplatePicture" : "(not the gauge's first element)";
 }
@@ -70,9 +72,13 @@ static void CheckFaceplate(const char *operation, const PanelElement *element) {
               operation);
 }
 
-static void CheckAreas(const char *operation, const MouseArea *areas, const GaugeRecord *gauge) {
+static void CheckGauge(const char *operation, const GaugeRecord *gauge) {
     if (gauge != Serving.gauge)
         Fault("%s given a gauge other than the module's GaugeHeader", operation);
+}
+
+static void CheckAreas(const char *operation, const MouseArea *areas, const GaugeRecord *gauge) {
+    CheckGauge(operation, gauge);
     if (!areas || areas != Records.areas)
         Fault("%s given a list other than the installed MouseAreaList", operation);
 }
@@ -155,9 +161,8 @@ static void RefreshPicture(PanelElement *e) {
     uint64_t bits;
     memcpy(&bits, &result, sizeof bits);
     if (bits != 0 && bits != ONE_BITS)
-        Fault("the picture callback of the element at (%" PRId32 ", %" PRId32
-              ") returned %s, not 0.0 or 1.0",
-              e->x, e->y, FormatNumber(bits).c_str());
+        Fault("the picture callback of " ELEMENT_AT " returned %s, not 0.0 or 1.0", e->x, e->y,
+              FormatNumber(bits).c_str());
     if (LoadedPicture *picture = PictureOf(e)) picture->choice = bits != 0;
 }
 
@@ -167,6 +172,8 @@ static uint64_t NextArgument(void) {
     uint64_t n = ++Serving.textCalls;
     return 0x40F0000000000000u | ((n * 0x9E3779B97F4A7C15u) & 0x000FFFFFFFFFFFFFu);
 }
+
+#define TEXT_CALLBACK "the text callback of " ELEMENT_AT
 
 static void RefreshText(TextBuffer &t) {
     PanelElement *e = t.element;
@@ -178,20 +185,17 @@ static void RefreshText(TextBuffer &t) {
     const char *bytes = t.bytes.data();
     for (size_t i = size_t(t.length) + 1; i < t.bytes.size(); i++)
         if (uint8_t(bytes[i]) != GUARD)
-            Fault("the text callback of the element at (%" PRId32 ", %" PRId32
-                  ") wrote past the terminator of its %d-character buffer",
-                  e->x, e->y, t.length);
+            Fault(TEXT_CALLBACK " wrote past the terminator of its %d-character buffer", e->x, e->y,
+                  t.length);
     if (!memchr(bytes, '\0', size_t(t.length) + 1))
-        Fault("the text callback of the element at (%" PRId32 ", %" PRId32
-              ") left no terminator in its buffer",
-              e->x, e->y);
+        Fault(TEXT_CALLBACK " left no terminator in its buffer", e->x, e->y);
     if (out != in)
-        Fault("the text callback of the element at (%" PRId32 ", %" PRId32
-              ") returned bits:0x%016" PRIX64 " for bits:0x%016" PRIX64,
-              e->x, e->y, out, in);
+        Fault(TEXT_CALLBACK " returned bits:0x%016" PRIX64 " for bits:0x%016" PRIX64, e->x, e->y,
+              out, in);
 }
 
-// Tree order: the knob picture, then the active and the standby readout.
+// Every element in tree order: a picture's callback chooses its picture, a
+// text's fills its buffer.
 static void PANEL_API UpdateElements(PanelElement *element) {
     TRACE("UpdateElements %s", ElementName(element));
     CheckFaceplate("UpdateElements", element);
@@ -232,8 +236,7 @@ static void PANEL_API InstallMouseAreas(MouseArea *areas, GaugeRecord *gauge, vo
     const char *expected = reinterpret_cast<const char *>(&Records.pictures[0]) + 4;
     TRACE("InstallMouseAreas %s %s %s", areas ? "MouseAreaList" : "(none)", GaugeName(gauge),
           picture == expected ? "picture+4" : "(not the faceplate's picture+4)");
-    if (gauge != Serving.gauge)
-        Fault("InstallMouseAreas given a gauge other than the module's GaugeHeader");
+    CheckGauge("InstallMouseAreas", gauge);
     if (!Records.elements || picture != expected)
         Fault("InstallMouseAreas given a picture address other than the second word of the "
               "faceplate's loaded picture");

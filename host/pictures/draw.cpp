@@ -2,13 +2,7 @@
 
 #include <algorithm>
 
-#include "host/module/image.h"
 #include "resample.h"
-
-// A faceplate that the module check lets through, at most three times as
-// tall as wide, is at the greatest scale or width no more than this many
-// pixels a side.
-static_assert(int(MOST_FACEPLATE_SIDE) * int(MOST_SCALE) <= 8192 && 3 * MOST_WIDTH <= 8192);
 
 // Geometry is kept in integers, in quarters of a faceplate pixel, and each
 // canvas pixel is sampled at its centre: both builds draw the same pixels.
@@ -219,8 +213,8 @@ static void Clear(Canvas &canvas, int width, int height) {
         canvas.rgba[i] = 255;
 }
 
-// The view's size is the checked faceplate's: at most 1024 by 1024, drawn
-// up to 8 times.
+// The view's size is the checked faceplate's, drawn up to MOST_SCALE times:
+// at most MOST_PICTURE_SIDE pixels a side.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas) {
     Clear(canvas, int(int64_t(view.width) * scale), int(int64_t(view.height) * scale));
     canvas.faceplateWidth  = view.width;

@@ -47,12 +47,15 @@ struct Canvas {
 
 // scale: each faceplate pixel becomes scale by scale pixels.
 void RenderPanel(const PanelView &view, int scale, Canvas &canvas);
-// The scales and the widths that a panel is drawn at: up to eight times
-// its size, and from a tenth of the faceplate's width to eight times it.
+// The scales and the widths that a panel is drawn at: up to MOST_SCALE
+// times its size, and from a tenth of the faceplate's width to MOST_SCALE
+// times it; and no picture drawn of a faceplate that the module check lets
+// through is more than MOST_PICTURE_SIDE pixels a side.
 enum {
-    MOST_SCALE  = 8,
-    LEAST_WIDTH = GaugeBitmaps[FACEPLATE].width / 10,
-    MOST_WIDTH  = MOST_SCALE * GaugeBitmaps[FACEPLATE].width,
+    MOST_SCALE        = 8,
+    LEAST_WIDTH       = GaugeBitmaps[FACEPLATE].width / 10,
+    MOST_WIDTH        = MOST_SCALE * GaugeBitmaps[FACEPLATE].width,
+    MOST_PICTURE_SIDE = 8192,
 };
 
 // The height of a panel drawn width pixels across, in proportion.

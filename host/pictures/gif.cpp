@@ -25,6 +25,7 @@ struct Picture {
 static struct {
     int scale;
     PanelView drawn; // what the last picture was drawn from
+    PanelView view;  // this frame's, taken into the room of the last: the two trade places
     Canvas last;     // the last picture kept
     Canvas next;     // where the next is drawn: the two trade places
     std::vector<Picture> pictures;
@@ -96,14 +97,14 @@ static bool Changed(const Canvas &now, int &left, int &top, int &right, int &bot
 // adds its time. A new view is drawn and still compared, as two views can
 // draw one picture.
 static void TakePicture(void) {
-    PanelView view = CurrentView();
-    if (!Gif.pictures.empty() && view == Gif.drawn) {
+    CurrentView(Gif.view);
+    if (!Gif.pictures.empty() && Gif.view == Gif.drawn) {
         Gif.pictures.back().frames++;
         return;
     }
     Canvas &now = Gif.next;
-    DrawPanel(view, Gif.scale, now);
-    Gif.drawn = std::move(view);
+    DrawPanel(Gif.view, Gif.scale, now);
+    std::swap(Gif.drawn, Gif.view);
     int left = 0, top = 0, right = now.width, bottom = now.height;
     if (!Gif.pictures.empty() && !Changed(now, left, top, right, bottom)) {
         Gif.pictures.back().frames++;
@@ -266,5 +267,5 @@ void WriteGif(const std::string &path) {
     if (!Encode(MakePalette(), bytes))
         Fail(EXIT_BAD_USE, "--gif: cannot encode the pictures for %s", Escaped(path).c_str());
     if (!WriteWholeFile(path, bytes.data(), bytes.size(), why))
-        Fail(EXIT_BAD_USE, "--gif: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        Fail(EXIT_BAD_USE, "%s", CannotWrite("--gif", path, why).c_str());
 }

@@ -1,6 +1,7 @@
 // The animated picture of a run: the panel after each frame, written as a
-// looping GIF, each picture shown one eighteenth of a second and a picture
-// that stays the same for several frames shown once for all of them.
+// looping GIF, each picture shown for one frame of the simulator's
+// FRAMES_A_SECOND and a picture that stays the same for several frames
+// shown once for all of them.
 #ifndef HOST_PICTURES_GIF_H
 #define HOST_PICTURES_GIF_H
 

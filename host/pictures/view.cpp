@@ -13,6 +13,12 @@
 
 #include "gauge_bitmaps.h"
 
+// A faceplate that the module check lets through, at most three times as
+// tall as wide, is at the greatest scale or width no more than the
+// greatest picture a side.
+static_assert(int(MOST_FACEPLATE_SIDE) * int(MOST_SCALE) <= MOST_PICTURE_SIDE &&
+              3 * MOST_WIDTH <= MOST_PICTURE_SIDE);
+
 // The module's colours are 0x00BBGGRR.
 static uint32_t FromModule(uint32_t colour) {
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
@@ -29,9 +35,14 @@ void UseBitmapFolder(const std::string &folder) {
     Pictures.folder = folder;
 }
 
+// A readout that is not installed reads as the gauge's readouts read before
+// their first callback: six blanks.
+enum { UNINSTALLED_READOUT = 6 };
+
 std::string ReadoutText(int index) {
     const Installed &installed = InstalledRecords();
-    if (index < 0 || size_t(index) >= installed.texts.size()) return "      ";
+    if (index < 0 || size_t(index) >= installed.texts.size())
+        return std::string(UNINSTALLED_READOUT, ' ');
     const TextBuffer &t = installed.texts[size_t(index)];
     return std::string(t.bytes.data(), strnlen(t.bytes.data(), size_t(t.length)));
 }
@@ -96,22 +107,58 @@ static const Bitmap &LoadBitmap(int32_t number) {
 }
 
 // The bitmap that a picture element shows, after the picture that its
-// last callback chose.
+// last callback chose. Not generic on purpose: an icon's record names only
+// its first bitmap, so its second is this gauge's other knob bitmap.
 static const Bitmap &ShownBitmap(const PanelElement *e, int choice) {
     return LoadBitmap(e->kind == ELEMENT_ICON && choice ? GaugeBitmaps[KNOB_PULLED].number
                                                         : e->bitmap);
 }
 
+// What the faceplate was last measured from, all that FaceplateOf reads
+// (the first element's kind and bitmap, the picture chosen for it, the
+// bitmaps as read, the gauge's width), and what it measured: measured again
+// only when one of them has changed.
+static struct {
+    bool held;
+    const PanelElement *first;
+    int32_t kind, bitmap;
+    int choice;
+    uint64_t bitmapsRead;
+    uint32_t gaugeWidth;
+    Faceplate faceplate;
+} LastMeasured;
+
+static Faceplate MeasuredFaceplate(const PanelElement *first, int choice) {
+    const GaugeRecord *gauge = LoadedGauge();
+    bool picture             = first && IsPicture(first);
+    uint32_t gaugeWidth      = picture ? 0 : gauge->width; // read only for no picture
+    auto &m                  = LastMeasured;
+    if (m.held && m.first == first &&
+        (!first || (m.kind == first->kind && m.bitmap == first->bitmap)) && m.choice == choice &&
+        m.bitmapsRead == Pictures.bitmapsRead && m.gaugeWidth == gaugeWidth)
+        return m.faceplate;
+    m.held               = false;
+    const Bitmap *bitmap = picture ? &ShownBitmap(first, choice) : nullptr;
+    Faceplate faceplate;
+    std::string problem;
+    if (!FaceplateOf(gauge, first, bitmap ? bitmap->width : 0, bitmap ? bitmap->height : 0,
+                     faceplate, problem))
+        RefuseModule(problem);
+    m = {.held        = true,
+         .first       = first,
+         .kind        = first ? first->kind : 0,
+         .bitmap      = first ? first->bitmap : 0,
+         .choice      = choice,
+         .bitmapsRead = Pictures.bitmapsRead,
+         .gaugeWidth  = gaugeWidth,
+         .faceplate   = faceplate};
+    return faceplate;
+}
+
 // The faceplate that the first element of tree makes, then every element
 // checked against it.
 static Faceplate Measured(const std::vector<PanelElement *> &tree, int choice) {
-    const PanelElement *first = tree.empty() ? nullptr : tree[0];
-    const Bitmap *picture     = first && IsPicture(first) ? &ShownBitmap(first, choice) : nullptr;
-    Faceplate faceplate;
-    std::string problem;
-    if (!FaceplateOf(LoadedGauge(), first, picture ? picture->width : 0,
-                     picture ? picture->height : 0, faceplate, problem))
-        RefuseModule(problem);
+    Faceplate faceplate = MeasuredFaceplate(tree.empty() ? nullptr : tree[0], choice);
     UseFaceplate(faceplate);
     CheckValues(tree, MAX_ELEMENTS);
     return faceplate;
@@ -122,8 +169,14 @@ void MeasureFaceplate(void) {
 }
 
 PanelView CurrentView(void) {
-    const Installed &installed = InstalledRecords();
     PanelView view;
+    CurrentView(view);
+    return view;
+}
+
+void CurrentView(PanelView &view) {
+    const Installed &installed = InstalledRecords();
+    view.layers.clear();
     Faceplate faceplate =
         Measured(installed.tree, installed.tree.empty() ? 0 : installed.pictures[0].choice);
     view.width       = faceplate.width;
@@ -153,7 +206,6 @@ PanelView CurrentView(void) {
         }
         view.layers.push_back(std::move(layer));
     }
-    return view;
 }
 
 void DrawAtWidth(int width) {

@@ -24,8 +24,10 @@ void MeasureFaceplate(void);
 std::string ReadoutText(int index);
 int KnobPicture(void);
 
-// The panel as it now stands: what DrawPanel draws.
+// The panel as it now stands: what DrawPanel draws. Into view, the room of
+// its layers kept, for a look at every frame.
 PanelView CurrentView(void);
+void CurrentView(PanelView &view);
 // The panel as it now stands, drawn at scale, or, once a width is set, at
 // that width; or a view taken before, drawn the same way.
 void DrawPanel(int scale, Canvas &canvas);

@@ -4,6 +4,7 @@
 #include <inttypes.h>
 #include <string.h>
 
+#include "host/io/files.h"
 #include "host/io/messages.h"
 #include "host/io/numbers.h"
 #include "host/io/output.h"
@@ -32,10 +33,17 @@ static Problem NumberProblem(NumberResult r, const std::string &command, const s
     return "";
 }
 
-static Problem Word(const std::string &command, const std::string &text, uint64_t &value) {
+// A 32-bit word, for what takes it. A number of another form, such as 1.5,
+// is a number still: it is said to be no whole number.
+static Problem Word(const std::string &command, const char *what, const std::string &text,
+                    uint64_t &value) {
     int64_t v;
-    Problem p =
-        NumberProblem(ParseInteger(text, INT32_MIN, UINT32_MAX, v), command, text, "a 32-bit word");
+    uint64_t bits;
+    NumberResult r = ParseInteger(text, INT32_MIN, UINT32_MAX, v);
+    if (r == NOT_A_NUMBER && ParseFloat(text, bits) != NOT_A_NUMBER)
+        return command + ": " + Shown(text) + " is not a whole number: " + what +
+               " takes a 32-bit word";
+    Problem p = NumberProblem(r, command, text, "a 32-bit word");
     if (!p.empty()) return p;
     value = uint32_t(v); // a negative word as 32-bit two's complement
     return "";
@@ -54,7 +62,20 @@ static Problem Coordinate(const std::string &text, int32_t &value) {
     return "";
 }
 
-// Kilohertz with at most one decimal, 200 to 1699.9, as tenths: digits
+// The kilohertz that tune takes, written once for the check, in tenths, and
+// for the words.
+#define LEAST_KHZ 200
+#define MOST_WHOLE_KHZ 1699
+#define MOST_TENTH 9
+#define DIGITS(n) #n
+#define RANGE_TEXT(least, whole, tenth) DIGITS(least) " to " DIGITS(whole) "." DIGITS(tenth)
+#define TUNE_RANGE RANGE_TEXT(LEAST_KHZ, MOST_WHOLE_KHZ, MOST_TENTH)
+enum : int64_t {
+    LEAST_TENTHS = LEAST_KHZ * 10,
+    MOST_TENTHS  = MOST_WHOLE_KHZ * 10 + MOST_TENTH,
+};
+
+// Kilohertz with at most one decimal, in TUNE_RANGE, as tenths: digits
 // first. A minus is read only to say that the number is out of range.
 static Problem Kilohertz(const std::string &text, uint32_t &value) {
     const std::string shown = "tune: " + Shown(text);
@@ -72,8 +93,8 @@ static Problem Kilohertz(const std::string &text, uint32_t &value) {
         tenths += text[first] - '0';
     }
     if (i != text.size()) return shown + " is not a number";
-    if (text[0] == '-' || tenths < 2000 || tenths > 16999)
-        return shown + " is not from 200 to 1699.9";
+    if (text[0] == '-' || tenths < LEAST_TENTHS || tenths > MOST_TENTHS)
+        return shown + " is not from " TUNE_RANGE;
     value = uint32_t(tenths);
     return "";
 }
@@ -85,7 +106,8 @@ static Problem Set(Line &l) {
     if (!variable) return "set: unknown variable: " + Shown(l.Argument(0));
     const std::string &text = l.Argument(1);
     uint64_t value          = 0;
-    Problem p = variable->kind == WORD ? Word("set", text, value) : Float("set", text, value);
+    Problem p               = variable->kind == WORD ? Word("set", variable->name, text, value)
+                                                     : Float("set", text, value);
     if (p.empty()) variable->value = value;
     return p;
 }
@@ -124,10 +146,7 @@ static Problem Show(Line &) {
 }
 
 static Problem Vars(Line &) {
-    std::string line;
-    for (const SimVariable &v : Variables)
-        line += std::string(line.empty() ? "" : " ") + v.name + "=" + ValueText(v);
-    PrintLine("%s", line.c_str());
+    PrintLine("%s", VariablesText(0, VARIABLE_COUNT).c_str());
     return "";
 }
 
@@ -168,7 +187,7 @@ static Problem Update(Line &) {
 
 static Problem Generate(Line &l) {
     uint64_t value = 0;
-    Problem p      = Word("generate", l.Argument(0), value);
+    Problem p      = Word("generate", "generate", l.Argument(0), value);
     if (p.empty()) GaugeGenerate(uint32_t(value));
     return p;
 }
@@ -200,7 +219,7 @@ static Problem Png(Line &l) {
     if (path.empty()) return "png: missing PATH";
     Canvas canvas;
     DrawPanel(l.scale, canvas);
-    if (!WritePng(path, canvas, why)) return "png: cannot write " + Escaped(path) + ": " + why;
+    if (!WritePng(path, canvas, why)) return CannotWrite("png", path, why);
     return "";
 }
 
@@ -220,7 +239,7 @@ static const char *const ROUTINE_HELP = "call that one gauge routine";
 
 const Command Commands[] = {
     {"set", "NAME VALUE", "set a variable, by name or id", Set},
-    {"tune", "KHZ", "set the active frequency, 200 to 1699.9 kHz", Tune},
+    {"tune", "KHZ", "set the active frequency, " TUNE_RANGE " kHz", Tune},
     {"frame", "[N]", "run N frames (update, generate 0, draw); default 1", Frame},
     {"click", "X Y", "click the faceplate pixel X, Y", ClickPixel},
     {"show", "", "print both readouts and the knob picture", Show},

@@ -68,6 +68,14 @@ std::string ValueText(const SimVariable &variable) {
     return text;
 }
 
+std::string VariablesText(int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; i++)
+        text +=
+            std::string(i == first ? "" : " ") + Variables[i].name + "=" + ValueText(Variables[i]);
+    return text;
+}
+
 void ToggleKnob(void) {
     Sim.knob.value = Sim.knob.value == ONE_BITS ? ZERO_BITS : ONE_BITS;
 }

@@ -38,6 +38,9 @@ double Number(const SimVariable &variable);
 // The value as `vars` shows it: a word in upper-case hex, a float as
 // FormatNumber gives it.
 std::string ValueText(const SimVariable &variable);
+// "name=value" for count variables from the first-th, in `vars`' order and
+// words, a blank between.
+std::string VariablesText(int first, int count);
 
 void ApplyEvent(uint32_t event, uint32_t parameter);
 

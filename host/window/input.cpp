@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core.h"
+#include "host/io/files.h"
 #include "host/io/messages.h"
 #include "host/module/clicks.h"
 #include "host/pictures/png.h"
@@ -37,7 +38,7 @@ ExitStatus InputStatus(void) {
 // A failed save is said and the session goes on; it ends with 2.
 static void SavePng(void) {
     const std::string &png = Layout().settings.png;
-    const std::string path = png.empty() ? "gauge-host.png" : png;
+    const std::string path = png.empty() ? WINDOW_PNG : png;
     Canvas canvas;
     DrawWindowPanel(CurrentView(), canvas);
     std::string why;
@@ -45,7 +46,7 @@ static void SavePng(void) {
         PrintLine("png: saved %s", Escaped(path).c_str());
         RecordPng(path);
     } else {
-        PrintError("png: cannot write %s: %s", Escaped(path).c_str(), why.c_str());
+        PrintError("%s", CannotWrite("png", path, why).c_str());
         Asked.saveFailed = true;
     }
 }

@@ -11,6 +11,7 @@
 #include "abi/variables.h"
 #include "host/io/files.h"
 #include "host/io/messages.h"
+#include "host/io/output.h"
 #include "host/module/gauge.h"
 #include "host/system/system.h"
 
@@ -18,7 +19,7 @@ static struct {
     std::string path;
     FILE *file; // null once closed, or given up after a failed write
     bool counting;
-    bool watching;   // the frame counter and the at-exit handler are set
+    bool watching;   // the frame counter and the routine at the run's end are set
     uint64_t frames; // since the last line written
 } Recording;
 
@@ -28,8 +29,7 @@ static void Broken(int why) {
     FILE *file     = Recording.file;
     Recording.file = nullptr;
     if (file) fclose(file);
-    Fail(EXIT_BAD_USE, "--record: cannot write %s: %s", Escaped(Recording.path).c_str(),
-         Reason(why));
+    Fail(EXIT_BAD_USE, "%s", CannotWrite("--record", Recording.path, Reason(why)).c_str());
 }
 
 // Each line reaches the file at once: a session that ends in a fault is
@@ -64,16 +64,16 @@ static void CountFrame(void) {
     if (Recording.file && Recording.counting) Recording.frames++;
 }
 
-// A fault ends the program from wherever it is: the frames that led to it
-// go into the file all the same. Only a write or a close that fails here is
+// A fault ends the run from wherever it is: the frames that led to it go
+// into the file all the same. Only a write or a close that fails here is
 // said, with its own reason; the exit status stays the fault's.
-static void AtExit(void) {
+static void AtEnd(void) {
     FILE *file = Recording.file;
     if (!file) return;
     Recording.file    = nullptr;
     std::string lines = TakeFrames(), why;
     if (!WriteAndClose(file, lines.data(), lines.size(), why))
-        PrintError("--record: cannot write %s: %s", Escaped(Recording.path).c_str(), why.c_str());
+        PrintError("%s", CannotWrite("--record", Recording.path, why).c_str());
 }
 
 // A word of the command line as a shell reads it back; bytes outside
@@ -103,9 +103,6 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
     if (!script.empty() && System->sameFile(path, script))
         Fail(EXIT_BAD_USE, "--record: %s is the script that runs first; record into another file",
              Escaped(path).c_str());
-    // One left open by an end of the host that kept the process (a fuzz
-    // target's) is let go.
-    if (Recording.file) fclose(Recording.file);
     Recording.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
     Recording.file = System->open(path, "wb");
@@ -128,7 +125,8 @@ void OpenRecording(const std::string &path, int argc, char **argv, const std::st
         Write("# session, run that script and then this file, as one script.");
     }
     // Once, however many recordings a process makes.
-    if (!Recording.watching) WatchFrames(CountFrame), atexit(AtExit), Recording.watching = true;
+    if (!Recording.watching)
+        WatchFrames(CountFrame), Process->atEnd(AtEnd), Recording.watching = true;
 }
 
 void StartRecording(void) {

@@ -38,10 +38,9 @@ void MakeStatusRows(StatusRows &rows) {
     int room              = L.statusInTitle
                                 ? 2 * STATUS_COLUMNS
                                 : (L.width / L.textSize - 2 * MARGIN) / FONT_ADVANCE - int(sizeof Hint - 1) - 1;
-    rows[0] = "active=" + ValueText(Sim.active) + " extension=" + ValueText(Sim.extension) +
-              " extended=" + ValueText(Sim.extended);
-    rows[1] = "knob=" + ValueText(Sim.knob) + " gate_a=" + ValueText(Sim.gateA) +
-              " gate_b=" + ValueText(Sim.gateB);
+    // The variables as vars prints them, half in each row.
+    rows[0] = VariablesText(0, VARIABLE_COUNT / 2);
+    rows[1] = VariablesText(VARIABLE_COUNT / 2, VARIABLE_COUNT - VARIABLE_COUNT / 2);
     rows[2] = EventRow(room);
 }
 

@@ -10,11 +10,14 @@
 #include "host/io/exit_status.h"
 #include "host/simulator/simulator.h"
 
+// Where the save key writes when no --png is given.
+#define WINDOW_PNG "gauge-host.png"
+
 struct WindowSettings {
     int scale = 1;
     int width = 0;               // 0: at the scale
     int rate  = FRAMES_A_SECOND; // host frames a second
-    std::string png;             // where the save key writes; empty: gauge-host.png
+    std::string png;             // where the save key writes; empty: WINDOW_PNG
     std::string name;            // the module's, for the title
 };
 

@@ -168,6 +168,7 @@ static void PANEL_API Update(void) {
     if (Ordered("kill-routine")) Gauge.kill = reinterpret_cast<Routine>(BOGUS);
     // Values changed once the gauge runs.
     if (Ordered("knob-moved")) Knob.x = 0x7FFFFF00;
+    if (Ordered("faceplate-shrunk")) Background.bitmap = 8192; // 24 by 24
     if (Ordered("box-grown")) Settings.height = 65; // a row past the faceplate
     if (Ordered("length-changed")) Settings.length = -1;
     if (Ordered("area-moved")) Areas[1].width = -5;

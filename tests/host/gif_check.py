@@ -9,7 +9,11 @@ PNG, beyond 256 colours each colour the nearest that the palette holds,
 and a run that ends at quit, in a file or at a terminal.
 Exits 77, which CTest counts as skipped, where Pillow is missing.
 
-    gif_check.py HOST WORK
+    gif_check.py [--console] WORK HOST...
+
+HOST is the command that runs gauge-host (wine and the .exe for the Windows
+build, with --console: under Wine the session at a terminal is typed as
+on_terminal.py --console types it, its output into a file).
 """
 import os
 import struct
@@ -22,7 +26,11 @@ except ImportError:
     print("SKIP: /usr/bin/python3 has no Pillow (python3-pil)")
     sys.exit(77)
 
-host, work = sys.argv[1], sys.argv[2]
+arguments = sys.argv[1:]
+console = arguments[:1] == ["--console"]
+if console:
+    arguments = arguments[1:]
+work, host = arguments[0], arguments[1:]
 os.makedirs(work, exist_ok=True)
 os.chdir(work)
 # Every gauge-host here starts with the swap variable unset.
@@ -43,7 +51,7 @@ def hundredths(frames):
 def run(script, *options):
     with open("run.gauge", "w") as f:
         f.write(script)
-    done = subprocess.run([host, *options, "run.gauge"], capture_output=True, text=True)
+    done = subprocess.run([*host, *options, "run.gauge"], capture_output=True, text=True)
     check(done.returncode == 0, f"gauge-host {' '.join(options)}: exit {done.returncode}, {done.stderr}")
 
 
@@ -309,7 +317,8 @@ terminal = os.path.join(os.path.dirname(os.path.abspath(__file__)), "on_terminal
 for typed in (False, True):
     script = "frame 2\nbogus\nquit\nframe 5\n"
     if typed:
-        done = subprocess.run([sys.executable, terminal, host, "--gif", "quit.gif"],
+        typing = ["--output-as-is", "--console"] if console else []
+        done = subprocess.run([sys.executable, terminal, *typing, *host, "--gif", "quit.gif"],
                               input=script, capture_output=True, text=True)
         check(done.returncode == 0, f"at a terminal with --gif: exit {done.returncode}")
     else:

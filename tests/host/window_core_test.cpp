@@ -24,6 +24,7 @@
 #endif
 
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/module/clicks.h"
 #include "host/module/operations.h"
 #include "host/pictures/png.h"

@@ -2,8 +2,10 @@
 # Builds a deliverable a second time, from a copy of its sources in another
 # folder, in another time zone and at another time as the tools see it, and
 # compares the two files byte for byte: a build path or a time stamp that
-# found its way into the file shows here. The target is the file's name
-# without its extension.
+# found its way into the file shows here, and so does giflib's folder:
+# its unpacked source (script/bootstrap's build/giflib/source, which
+# gauge-host.exe is built with) is copied too, into the other folder's
+# build/. The target is the file's name without its extension.
 #   check_reproducible.sh CMAKE SOURCE PRESET FILE
 set -eu
 cmake=$1 source=$2 preset=$3 built=$4
@@ -14,6 +16,10 @@ mkdir -p "$copy"
 for part in CMakeLists.txt CMakePresets.json cmake abi tuner panel host resources; do
     cp -R "$source/$part" "$copy/"
 done
+if [ -d "$source/build/giflib/source" ]; then
+    mkdir -p "$copy/build/giflib"
+    cp -R "$source/build/giflib/source" "$copy/build/giflib/"
+fi
 cd "$copy"
 export TZ=Pacific/Kiritimati SOURCE_DATE_EPOCH=86400
 name=$(basename "$built")

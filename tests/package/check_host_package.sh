@@ -4,7 +4,7 @@
 # zip; unpacks it into a fresh folder, checks its entries, SHA256SUMS,
 # README.txt and window.cmd, and runs the demo there with the unpacked
 # gauge-host.exe on the .gau beside it, given no module, against the demo's
-# golden output.
+# golden output, its run written as a GIF.
 #
 #   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR...
 set -uo pipefail
@@ -79,7 +79,9 @@ code=$?
     fail "window.cmd --rate 5 --width 100 --scale 2: exit $code, $err"
 
 (cd "$user" && bash "$source/tests/host/compare_output.sh" "$source/tests/host/demo.out" \
-    "${emulator[@]}" ./gauge-host.exe examples/demo.gauge) || fail "the demo, unpacked"
+    "${emulator[@]}" ./gauge-host.exe --gif demo.gif examples/demo.gauge) ||
+    fail "the demo, unpacked"
+[ "$(head -c 6 "$user/demo.gif" 2>/dev/null)" = GIF89a ] || fail "the demo, unpacked, wrote no GIF"
 
 [ $status -eq 0 ] && echo "$zip: as a user gets it"
 exit $status

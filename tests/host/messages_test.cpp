@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #include "host/io/messages.h"
-#include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 
 namespace {
 

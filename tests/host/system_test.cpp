@@ -20,6 +20,7 @@
 
 #include "host/io/files.h"
 #include "host/io/output.h"
+#include "host/io/stand_in_process.h"
 #include "host/pictures/view.h"
 #include "host/startup/startup.h"
 #include "host/system/system.h"

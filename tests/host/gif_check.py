@@ -19,6 +19,7 @@ import os
 import struct
 import subprocess
 import sys
+import time
 
 try:
     from PIL import Image, ImageChops, ImageStat
@@ -267,6 +268,42 @@ run("", "--resources", "hues", "--width", "600", "--gif", "hues-still.gif", "--p
 check(check_palette("hues-still.gif", rgb("hues-still.png"), "many hues at --width 600, no frame") > 256,
       "a faceplate of many hues at --width 600 has no more colours than a GIF holds")
 check_nearest("hues.gif", shown[-1][0], rgb("hues.png"), "a faceplate of many hues at --width 600")
+
+# A faceplate made anew and read again at a reload: every pixel changes, so
+# the picture after it holds the whole canvas, edge to edge. The new one is
+# put in place once the run has drawn its first PNG, so after its start.
+os.makedirs("anew", exist_ok=True)
+for name in ("faceplate.bmp", "knob_pushed.bmp", "knob_pulled.bmp"):
+    with open(os.path.join(resources, name), "rb") as f, open(os.path.join("anew", name), "wb") as g:
+        g.write(f.read())
+for name in ("anew-before.png", "anew-after.png"):
+    if os.path.exists(name):
+        os.remove(name)
+session = subprocess.Popen([*host, "--gif", "anew.gif", "--resources", "anew", "-"],
+                           stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+session.stdin.write(b"frame 2\npng anew-before.png\n")
+session.stdin.flush()
+for _ in range(200):
+    if os.path.exists("anew-before.png") or session.poll() is not None:
+        break
+    time.sleep(0.1)
+with open(os.path.join(resources, "faceplate.bmp"), "rb") as f:
+    bmp = bytearray(f.read())
+for i in range(14 + 40, 14 + 40 + 1024):
+    if (i - 14 - 40) % 4 != 3:
+        bmp[i] ^= 0xFF
+with open("anew/faceplate.tmp", "wb") as f:
+    f.write(bmp)
+os.replace("anew/faceplate.tmp", "anew/faceplate.bmp")
+_, said = session.communicate(b"reload\nframe 2\npng anew-after.png\n", timeout=60)
+check(session.returncode == 0, f"a reload of a faceplate made anew: exit {session.returncode}, {said}")
+gif, shown = pictures("anew.gif")
+check_rectangles("anew.gif", shown, True)
+_, anew = blocks("anew.gif")
+check((0, 0, 340, 71) in [rectangle for _, rectangle in anew[1:]],
+      f"after a faceplate made anew no picture holds the whole canvas: {anew}")
+check(shown[-1][0].tobytes() == rgb("anew-after.png").tobytes(),
+      "after a faceplate made anew the last picture is not its PNG")
 
 # Each thing the picture shows changes in turn: every state's picture in the
 # GIF is the PNG of that state (at a width, the nearest of them all: its

@@ -174,6 +174,12 @@ check(shown[0][0].tobytes() == rgb("first.png").tobytes(), "the first picture is
 check(shown[-1][0].tobytes() == rgb("last.png").tobytes(), "the last picture is not last.png")
 check(shown[-2][0].tobytes() == shown[-1][0].tobytes(), "a long hold shows the same picture again")
 
+# A reload while the display is dark reads the bitmaps again but changes no
+# pixel: one picture for the whole run.
+run("set gate_a 0\nframe 2\nreload\nframe 3\n", "--gif", "dark.gif")
+got = [delay for delay, _ in blocks("dark.gif")[1]]
+check(got == [hundredths(5)], f"a run that changes no pixel is shown as pictures of {got} hundredths")
+
 # A hold of exactly ten times the longest: ten pictures of 65535, no more.
 run("frame\nframe 117963\n", "--gif", "held.gif")
 got = [delay for delay, _ in blocks("held.gif")[1]]

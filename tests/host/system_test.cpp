@@ -193,19 +193,21 @@ TEST(SystemFailures, Reasons) {
 
 namespace {
 
-// In a process of its own: standard output closed before the start, then
-// a file made. Exits 0 when the file did not become standard output and a
-// write there still fails.
-void ClosedOutputStaysClosed(void) {
-    close(1);
+// In a process of its own: a standard stream closed before the start,
+// then a file made. Exits 0 when the file did not take the stream's place
+// and using the stream still fails.
+void ClosedStaysClosed(int stream) {
+    close(stream);
     int argc    = 1;
     char name[] = "gauge-host", *args[] = {name, nullptr};
     char **argv = args;
     System->start(argc, argv);
     FILE *file = System->open("system_test_closed.out", "wb");
-    if (!file || fileno(file) == 1) _exit(10);
-    errno = 0;
-    if (write(1, "x", 1) != -1 || errno != EBADF) _exit(11);
+    if (!file || fileno(file) == stream) _exit(10);
+    char byte = 'x';
+    errno     = 0;
+    if ((stream == 0 ? read(0, &byte, 1) : write(stream, &byte, 1)) != -1 || errno != EBADF)
+        _exit(11);
     fclose(file);
     remove("system_test_closed.out");
     _exit(0);
@@ -216,7 +218,8 @@ void ClosedOutputStaysClosed(void) {
 // A standard stream closed when gauge-host starts stays closed: no file
 // that it opens later takes its place and gets what is written there.
 TEST(SystemFailures, AClosedStreamStaysClosed) {
-    EXPECT_EXIT(ClosedOutputStaysClosed(), testing::ExitedWithCode(0), "");
+    for (int stream : {0, 1, 2})
+        EXPECT_EXIT(ClosedStaysClosed(stream), testing::ExitedWithCode(0), "") << stream;
 }
 
 namespace {

@@ -98,6 +98,12 @@ cursor() {
     shape() { tail -n +2 | grep -v '^ *$'; }
     [ "$(shape <<<"$downward")" = "$(shape <<<"$upward" | tac)" ] ||
         fail "the cursor over hundreds down is not the up cursor upside down:"$'\n'"$upward"$'\n'"$downward"
+    # The core's own arrows, whole, each with its hot spot at its tip (the
+    # Windows build's cursors are the system's size).
+    if [ "${host[*]}" = "${reference[*]}" ]; then
+        [ "$(head -n 1 <<<"$upward")" = "16x16 7,0" ] && [ "$(head -n 1 <<<"$downward")" = "16x16 7,13" ] ||
+            fail "the arrows are $(head -n 1 <<<"$upward") and $(head -n 1 <<<"$downward")"
+    fi
     # Esc quits as q does.
     xdotool key Escape
     wait_end Escape

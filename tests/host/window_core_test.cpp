@@ -91,7 +91,7 @@ struct Display {
     int width, height; // as opened
     ArrowPicture up, down;
     const WindowEvents *events;
-    std::string title;
+    std::string title, opened; // now, and as the window opened
     Canvas shown;
     std::vector<Looked> looks;
 } D;
@@ -113,6 +113,7 @@ void Usable(int &width, int &height) {
 }
 void Open(const WindowOpening &window) {
     D.title  = window.title;
+    D.opened = window.title;
     D.width  = window.width;
     D.height = window.height;
     D.up     = window.up;
@@ -386,6 +387,8 @@ TEST(WindowPictures, StatusAndHelp) {
         EXPECT_EQ(Session(c.settings, c.steps), 0) << c.what;
         ASSERT_EQ(D.looks.size(), c.looks.size()) << c.what;
         EXPECT_EQ(D.looks[0].title, c.title) << c.what;
+        // The window opens with its title whole, not one made whole later.
+        EXPECT_EQ(D.opened, c.title) << c.what;
         for (size_t i = 0; i < c.looks.size(); i++)
             EXPECT_EQ(D.looks[i].hash, c.looks[i])
                 << c.what << ", look " << i << std::hex << ": shown 0x" << D.looks[i].hash;

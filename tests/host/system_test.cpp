@@ -141,11 +141,20 @@ bool NoRename(const std::string &, const std::string &) {
 
 // The files in the test's folder whose names begin with name: the file
 // itself, and any made beside it and left.
-int Beside(const std::string &name) {
-    int count = 0;
+std::vector<std::filesystem::path> Named(const std::string &name) {
+    std::vector<std::filesystem::path> named;
     for (const auto &entry : std::filesystem::directory_iterator("."))
-        count += entry.path().filename().string().compare(0, name.size(), name) == 0;
-    return count;
+        if (entry.path().filename().string().compare(0, name.size(), name) == 0)
+            named.push_back(entry.path());
+    return named;
+}
+int Beside(const std::string &name) {
+    return int(Named(name).size());
+}
+// None of them, whatever a run before left.
+void Clear(const std::string &name) {
+    for (const auto &path : Named(name))
+        std::filesystem::remove(path);
 }
 
 } // namespace
@@ -154,6 +163,7 @@ int Beside(const std::string &name) {
 // beside it, and says why.
 TEST(SystemFailures, RenameFails) {
     const std::string path = "system_test_rename.out";
+    Clear(path);
     { std::ofstream(path, std::ios::binary) << "before"; }
     Stand();
     Standing.moveOver = NoRename;
@@ -246,6 +256,7 @@ void Taken(int) {
 TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
     const std::string path = "system_test_taken.png";
     for (int signal : {SIGINT, SIGTERM}) {
+        Clear(path);
         EXPECT_EXIT(
             {
                 ::signal(signal, Taken);
@@ -254,10 +265,8 @@ TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
             testing::ExitedWithCode(42), "")
             << strsignal(signal);
         EXPECT_EQ(Beside(path), 1) << strsignal(signal);
-        for (const auto &entry : std::filesystem::directory_iterator("."))
-            if (entry.path().filename().string().compare(0, path.size(), path) == 0)
-                std::filesystem::remove(entry.path());
     }
+    Clear(path);
 }
 
 // Each signal whose default ends the process ends it as it would have,
@@ -265,6 +274,7 @@ TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
 TEST(SystemFailures, EndingSignalsRemoveTheFileBeside) {
     const std::string path = "system_test_signal.png";
     for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        Clear(path);
         EXPECT_EXIT(MadeThenSignalled(path, signal), testing::KilledBySignal(signal), "")
             << strsignal(signal);
         EXPECT_EQ(Beside(path), 0) << strsignal(signal);

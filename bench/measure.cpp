@@ -9,10 +9,6 @@
 #include "process_environment.h"
 #include "tuner/text.h"
 
-#ifndef _WIN32
-#include <time.h>
-#endif
-
 const Scene Scenes[SCENE_COUNT] = {
     {"Standard", 0.0, 0x357, 0x000, "04560", " 357  ", " 456  "},
     {"Extended", 1.0, 0x234, 0x105, "13579", "1234.5", "1357.9"},
@@ -63,26 +59,6 @@ bool FloorShowsScene(const Scene &s, const Floor &f) {
     FloorOnce(s, f, active, standby);
     return strcmp(active, s.activeText) == 0 && strcmp(standby, s.standbyText) == 0;
 }
-
-#ifdef _WIN32
-double Nanoseconds(void) {
-    static double unit;
-    if (unit == 0.0) {
-        LARGE_INTEGER frequency;
-        QueryPerformanceFrequency(&frequency);
-        unit = 1e9 / double(frequency.QuadPart);
-    }
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * unit;
-}
-#else
-double Nanoseconds(void) {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
-}
-#endif
 
 double Fastest(const std::vector<double> &v) {
     return *std::min_element(v.begin(), v.end());

@@ -2,15 +2,6 @@
 
 #include <string.h>
 
-#ifdef _WIN32
-#define SAVE_CALL "SetEnvironmentVariableA"
-#define FLOOR_LABEL "floor: " SAVE_CALL " + texts"
-#define SAVE_LABEL "  " SAVE_CALL ", saved text"
-#else
-#define FLOOR_LABEL "floor: setenv + both readout texts"
-#define SAVE_LABEL "  setenv of the saved text"
-#endif
-
 const Operation Operations[OPERATION_COUNT] = {
     {"frame: update, generate, draw", FRAMES},
     {FLOOR_LABEL, FLOOR},

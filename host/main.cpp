@@ -41,7 +41,9 @@ static const char *const ExitStatusHelp =
     "Exit status: 0 the script ran to its end, 1 the module or its bitmaps cannot\n"
     "be read or used (a file not whole, a record outside the module or a value\n"
     "outside the faceplate), 2 a bad option or script line or a file that cannot\n"
-    "be written, 3 the module broke a host rule.\n";
+    "be written, 3 the module broke a host rule, 4 the window was destroyed by\n"
+    "another program or its display lost; 129, 130 and 143 a hang-up, Ctrl-C and\n"
+    "SIGTERM (on Windows 129 a closed console, 130 Ctrl-C or Ctrl-Break).\n";
 
 struct Options {
     std::string module;
@@ -183,13 +185,13 @@ static const Option *FindOption(const std::string &name) {
 }
 
 static std::string DefaultModule(void) {
-    return System->executableFolder() + "/" + System->moduleFile;
+    return InFolder(System->executableFolder(), System->moduleFile);
 }
 
 // The build copies the bitmaps beside gauge-host; a Windows build reads
 // the module's own.
 static std::string DefaultResources(void) {
-    return System->bitmapsInModule ? "" : System->executableFolder() + "/resources";
+    return System->bitmapsInModule ? "" : InFolder(System->executableFolder(), "resources");
 }
 
 // Decimal digits from low to high; anything else ends the run.
@@ -280,22 +282,27 @@ int main(int argc, char **argv) {
     Session session;
     session.scale = o.scale;
     if (runScript && o.script != "-") {
-        session.input = System->open(o.script, "rb");
+        session.input = OpenToRead(o.script);
         if (!session.input)
-            Fail(EXIT_BAD_USE, "%s: cannot open: %s", Escaped(o.script).c_str(), Reason(errno));
+            Fail(EXIT_BAD_USE, "%s: %s", Escaped(o.script).c_str(), NotOpened(errno).c_str());
         session.name = Escaped(o.script);
     }
     session.terminal = session.input == stdin && System->inputIsTerminal();
     // A prompt in output redirected to a file would only clutter it.
     session.prompts = session.terminal && System->outputIsTerminal();
-    // A path where no file can be made is found now, not after the run.
+    // A path where no file can be made, or that would replace a file
+    // that the run reads or writes, is found now, not after the run.
+    UseBitmapFolder(o.resources);
+    if (runScript) KeepFile(o.script, "the script");
+    KeepFile(o.module, "the module");
+    for (const std::string &bitmap : BitmapFiles())
+        KeepFile(bitmap, "a bitmap that is read");
     if (!o.png.empty()) CheckOutput("--png", o.png);
     if (!o.gif.empty()) CheckOutput("--gif", o.gif);
     if (!o.record.empty()) CheckOutput("--record", o.record);
 
     TraceOperations(o.trace);
     if (o.width) DrawAtWidth(o.width);
-    UseBitmapFolder(o.resources);
     StartPanel(o.module);
     if (!o.record.empty()) OpenRecording(o.record, argc, argv, runScript ? o.script : "");
     if (!o.gif.empty()) StartGif(o.scale);
@@ -309,10 +316,11 @@ int main(int argc, char **argv) {
         w.width = o.width;
         w.rate  = o.rate;
         w.png   = o.png;
-        w.name  = o.module.substr(o.module.find_last_of("/\\") + 1);
+        w.name  = o.module.substr(o.module.find_last_of(System->separators) + 1);
         StartRecording();
         ExitStatus status = RunWindow(w);
         EndRecording();
+        EndIfInterrupted();
         if (!o.gif.empty()) WriteGif(o.gif);
         ExitHost(status);
     }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs gauge-host's release for Windows: DIR/gauge-host-VERSION-win32.zip
 # with gauge-host.exe, the gauge's .gau beside it (so that it runs with no
-# option), window.cmd, the examples, README.txt (Windows line endings) and
-# SHA256SUMS.
+# option), window.cmd, the examples, README.txt and SHA256SUMS, every text
+# file with Windows line endings.
 #
 #   package_host.sh EXE GAU VERSION EPOCH DIR
 #
@@ -15,14 +15,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+# A text file's lines end in CR LF, however the source's end.
+crlf() { sed -e 's/\r*$/\r/' "$@"; }
 cp "$exe" "$stage/gauge-host.exe"
 cp "$gau" "$stage/TALVERN_ADF_Tuner.gau"
-sed -e 's/$/\r/' "$here/window.cmd" >"$stage/window.cmd"
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$here/gauge-host-README.txt.in" >"$stage/README.txt"
-cp -R "$here/../examples" "$stage/"
-mapfile -t examples < <(cd "$stage" && find examples -type f | LC_ALL=C sort)
+crlf "$here/window.cmd" >"$stage/window.cmd"
+crlf -e "s/@VERSION@/$version/g" "$here/gauge-host-README.txt.in" >"$stage/README.txt"
+mapfile -t examples < <(cd "$here/.." && find examples -type f | LC_ALL=C sort)
+for example in "${examples[@]}"; do
+    mkdir -p "$stage/$(dirname "$example")"
+    if grep -qI '' "$here/../$example"; then
+        crlf "$here/../$example" >"$stage/$example"
+    else
+        cp "$here/../$example" "$stage/$example"
+    fi
+done
 files=(gauge-host.exe TALVERN_ADF_Tuner.gau window.cmd README.txt "${examples[@]}")
-(cd "$stage" && sha256sum "${files[@]}" >SHA256SUMS)
+(cd "$stage" && sha256sum "${files[@]}" | crlf >SHA256SUMS)
 
 mkdir -p "$dir"
 zip=$(cd "$dir" && pwd)/gauge-host-$version-win32.zip

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output.h"
+#include "utf8.h"
 
 static struct {
     std::string file;
@@ -67,24 +68,44 @@ void RunningLine(const std::string &file, int line) {
 }
 
 static void Escape(std::string &out, unsigned char c) {
-    if (c >= 0x20 && c < 0x7F) {
-        out += char(c);
-        return;
-    }
     static const char hex[] = "0123456789ABCDEF";
     out += "\\x";
     out += hex[c >> 4];
     out += hex[c & 15];
 }
 
+// A control character: C0, DEL or C1, which a terminal may act on.
+static bool IsControl(uint32_t point) {
+    return point < 0x20 || (point >= 0x7F && point < 0xA0);
+}
+
+// At most most characters of text as a message shows them, each character
+// as it is written and each control character's bytes, or a byte that is
+// not UTF-8, as \xNN; true when the text had more.
+static bool Show(const std::string &text, size_t most, std::string &out) {
+    size_t shown = 0, at = 0;
+    for (; at < text.size() && shown < most; shown++) {
+        uint32_t point;
+        size_t length = Utf8Character(text, at, point);
+        if (length == 0 || IsControl(point)) {
+            for (size_t end = at + (length ? length : 1); at < end; at++)
+                Escape(out, static_cast<unsigned char>(text[at]));
+            continue;
+        }
+        out.append(text, at, length);
+        at += length;
+    }
+    return at < text.size();
+}
+
 std::string Escaped(const std::string &text) {
     std::string out;
-    for (char c : text)
-        Escape(out, static_cast<unsigned char>(c));
+    Show(text, text.size(), out);
     return out;
 }
 
 std::string Shown(const std::string &token) {
-    if (token.size() <= SHOWN_BYTES) return Escaped(token);
-    return Escaped(token.substr(0, SHOWN_BYTES)) + "...";
+    std::string out;
+    if (Show(token, SHOWN_CHARACTERS, out)) out += "...";
+    return out;
 }

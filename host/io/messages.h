@@ -22,9 +22,10 @@ void PrintError(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The script line that runs now, for fault lines; an empty file for none.
 void RunningLine(const std::string &file, int line);
 
-enum { SHOWN_BYTES = 40 };
-// A token from the input as a message shows it: every byte outside
-// printable ASCII as \xNN, and cut after SHOWN_BYTES bytes with "...".
+enum { SHOWN_CHARACTERS = 40 };
+// A token from the input as a message shows it: as it is written where it
+// is UTF-8, a control character's bytes and each byte that is not UTF-8 as
+// \xNN, and cut after SHOWN_CHARACTERS characters with "...".
 std::string Shown(const std::string &token);
 // The same, not cut: for the paths a message must name whole.
 std::string Escaped(const std::string &text);

@@ -81,10 +81,35 @@ static void AtExit(void) {
     _Exit(Out.ending ? Out.ending : EXIT_BAD_USE);
 }
 
+// The status that an interruption ends with.
+static ExitStatus Interrupted(Interruption asked) {
+    switch (asked) {
+    case HUNG_UP:
+        return EXIT_HUNG_UP;
+    case INTERRUPTED:
+        return EXIT_INTERRUPTED;
+    case TERMINATED:
+        return EXIT_TERMINATED;
+    default:
+        return EXIT_DONE;
+    }
+}
+
+void EndIfInterrupted(void) {
+    if (Interruption asked = System->interruption()) ExitHost(Interrupted(asked));
+}
+
+// From outside the run, which waits for input and writes nothing: what it
+// holds is written at exit.
+static void EndInterrupted(Interruption asked) {
+    Process->end(Interrupted(asked));
+}
+
 void StartOutput(void) {
     Out.terminal = System->outputIsTerminal();
     Out.held.reserve(BLOCK);
     atexit(AtExit);
+    System->endInterrupted(EndInterrupted);
 }
 
 void FlushOutput(void) {
@@ -108,7 +133,9 @@ void WriteErrorLine(const std::string &text) {
     PutErrorLine(text);
 }
 
+// An interruption outranks what the run would have ended with.
 void ExitHost(ExitStatus status) {
+    if (Interruption asked = System->interruption()) status = Interrupted(asked);
     if (!Out.status) Out.status = status;
     FlushOutput();
     Out.ending = Out.status ? Out.status : Out.broken ? EXIT_BAD_USE : EXIT_DONE;

@@ -40,5 +40,9 @@ void WriteErrorLine(const std::string &text);
 // output cannot take it; the next run, where the process goes on, starts
 // with no status kept.
 [[noreturn]] void ExitHost(ExitStatus status);
+// Ends the run, as ExitHost does, once it was interrupted (Ctrl-C, SIGTERM,
+// a closed terminal), with the interruption's status: called between
+// frames and lines.
+void EndIfInterrupted(void);
 
 #endif

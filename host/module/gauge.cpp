@@ -1,5 +1,6 @@
 #include "gauge.h"
 
+#include <errno.h>
 #include <string.h>
 #include <vector>
 
@@ -17,14 +18,32 @@ static struct {
     std::vector<void (*)(void)> watchers;
 } Loaded;
 
+// Why the loader could not take the file, where the path tells it: the
+// loaders word a file that is missing, a folder, a way through a file or
+// one that cannot be read each in their own way (Windows: "Module not
+// found", "Access denied"). 0 where the path tells nothing; a device or
+// pipe is not opened.
+static int PathCause(const std::string &path) {
+    if (System->kind(path) == PATH_STREAM) return 0;
+    FILE *file = OpenToRead(path);
+    if (!file) return errno ? errno : EIO;
+    fclose(file);
+    return 0;
+}
+
 void LoadGauge(const std::string &path) {
     std::string why, shown = Escaped(path);
+    // A loader waits on a pipe for a writer, and maps no device.
+    if (System->kind(path) == PATH_STREAM)
+        Fail(EXIT_UNUSABLE, "%s: cannot load the module: a pipe or device, not a file",
+             shown.c_str());
     if (!ModuleFileWhole(path, why))
         Fail(EXIT_UNUSABLE, "%s: not a whole module: %s", shown.c_str(), why.c_str());
     Module *module = System->openModule(path, why);
     if (!module) {
-        why = Escaped(why);
-        if (FileBegins(path, System->otherMagic, strlen(System->otherMagic)))
+        int cause = PathCause(path);
+        why       = cause ? Reason(cause) : Escaped(why);
+        if (!cause && FileBegins(path, System->otherMagic, strlen(System->otherMagic)))
             why += std::string(" (") + System->otherHint + ")";
         Fail(EXIT_UNUSABLE, "%s: cannot load the module: %s", shown.c_str(), why.c_str());
     }

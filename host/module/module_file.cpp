@@ -139,7 +139,7 @@ static FileCut (*const Readers[])(const uint8_t *, size_t) = {ReadElfFile, ReadP
 bool ModuleFileWhole(const std::string &path, std::string &why) {
     std::vector<uint8_t> bytes;
     std::string unread;
-    // A device or pipe is not read to its end; the loader takes or refuses it.
+    // Only a file is read to its end; a folder is the loader's to refuse.
     if (System->kind(path) != PATH_FILE || !ReadWholeFile(path, bytes, unread)) return true;
     FileCut cut = Readers[System->moduleFormat](bytes.data(), bytes.size());
     if (cut.part == FILE_WHOLE || cut.part == FILE_FOREIGN) return true;

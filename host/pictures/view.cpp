@@ -58,7 +58,15 @@ int KnobPicture(void) {
 
 // In the folder: the gauge's own by their names, any other by its number.
 static std::string BitmapPath(int32_t number, const char *file) {
-    return Pictures.folder + "/" + (file ? file : std::to_string(number) + ".bmp");
+    return InFolder(Pictures.folder, file ? file : std::to_string(number) + ".bmp");
+}
+
+std::vector<std::string> BitmapFiles(void) {
+    std::vector<std::string> files;
+    if (!Pictures.folder.empty())
+        for (const GaugeBitmap &p : GaugeBitmaps)
+            files.push_back(BitmapPath(p.number, p.file));
+    return files;
 }
 
 // Fails with 1, naming where the bitmap was to come from.

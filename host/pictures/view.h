@@ -4,12 +4,15 @@
 #define HOST_PICTURES_VIEW_H
 
 #include <string>
+#include <vector>
 
 #include "draw.h"
 
 // Where the bitmaps come from: a folder of .bmp files, or, when empty, the
 // module's own resources.
 void UseBitmapFolder(const std::string &folder);
+// The files that LoadBitmaps reads: none where the module holds them.
+std::vector<std::string> BitmapFiles(void);
 // Reads the gauge's bitmaps and checks each for the size its picture
 // needs; fails with 1, naming the file or resource and the reason.
 void LoadBitmaps(void);

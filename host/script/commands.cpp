@@ -8,6 +8,7 @@
 #include "host/io/messages.h"
 #include "host/io/numbers.h"
 #include "host/io/output.h"
+#include "host/io/utf8.h"
 #include "host/module/clicks.h"
 #include "host/module/gauge.h"
 #include "host/pictures/png.h"
@@ -126,8 +127,11 @@ static Problem Frame(Line &l) {
                                   l.Argument(0), "a frame count (0 to 4294967295)");
         if (!p.empty()) return p;
     }
-    for (int64_t i = 0; i < count; i++)
+    // Ctrl-C ends even the longest run of frames within one.
+    for (int64_t i = 0; i < count; i++) {
+        EndIfInterrupted();
         RunFrame();
+    }
     return "";
 }
 
@@ -153,15 +157,28 @@ static Problem Vars(Line &) {
 static Problem EnvShow(Line &) {
     std::string text;
     if (System->getEnvironment(STANDBY_VARIABLE, text))
-        PrintLine("env=[%s]", text.c_str());
+        PrintLine("env=[%s]", Escaped(text).c_str());
     else
         PrintLine("env unset");
     return "";
 }
 
-// The rest of the line after `set` and one blank, possibly empty.
+// What the Windows environment holds of one variable, in UTF-16 units: its
+// name, "=", the text and a NUL. Both builds take the same texts.
+enum { ENVIRONMENT_ENTRY = 32767 };
+static const size_t LONGEST_STANDBY_TEXT = ENVIRONMENT_ENTRY - (sizeof STANDBY_VARIABLE - 1) - 2;
+
+// The rest of the line after `set` and one blank, possibly empty: UTF-8,
+// as the Windows build hands it on in wide characters.
 static Problem EnvSet(Line &l) {
-    System->setEnvironment(STANDBY_VARIABLE, l.After(1).c_str());
+    const std::string text = l.After(1);
+    size_t units;
+    if (!Utf16Length(text, units)) return "env set: " + Shown(text) + " is not UTF-8";
+    if (units > LONGEST_STANDBY_TEXT)
+        return "env set: a text of " + std::to_string(units) +
+               " characters does not fit in the environment (" +
+               std::to_string(LONGEST_STANDBY_TEXT) + " at most)";
+    System->setEnvironment(STANDBY_VARIABLE, text.c_str());
     return "";
 }
 
@@ -217,6 +234,8 @@ static Problem Png(Line &l) {
     std::string path = l.After(0), why;
     path.erase(0, path.find_first_not_of(" \t"));
     if (path.empty()) return "png: missing PATH";
+    std::string kept = ReplacesKept(path);
+    if (!kept.empty()) return "png: " + kept;
     Canvas canvas;
     DrawPanel(l.scale, canvas);
     if (!WritePng(path, canvas, why)) return CannotWrite("png", path, why);

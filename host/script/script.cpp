@@ -72,12 +72,25 @@ static Problem Count(const Command &c, const Line &line) {
     return "";
 }
 
-static bool ReadLine(FILE *input, std::string &line) {
+enum Read { READ_END, READ_LINE, READ_TOO_LONG };
+
+// Stops at the first byte past LONGEST_LINE, the rest of the line unread.
+static Read ReadLine(FILE *input, std::string &line) {
     line.clear();
     int c;
-    while ((c = getc(input)) != EOF && c != '\n')
+    while ((c = getc(input)) != EOF && c != '\n') {
+        if (line.size() == LONGEST_LINE) return READ_TOO_LONG;
         line += char(c);
-    return c != EOF || !line.empty();
+    }
+    return c != EOF || !line.empty() ? READ_LINE : READ_END;
+}
+
+// What is left of a line too long, read and dropped, for a session that
+// goes on after it.
+static void SkipLine(FILE *input) {
+    int c;
+    while ((c = getc(input)) != EOF && c != '\n') {
+    }
 }
 
 // Runs one line; a blank one does nothing.
@@ -106,17 +119,23 @@ void RunScript(const Session &s) {
             WriteOutput("> ");
             FlushOutput();
         }
-        if (!ReadLine(s.input, text)) {
+        // A read that an interruption cut short ends here too.
+        Read read = ReadLine(s.input, text);
+        EndIfInterrupted();
+        if (read == READ_END) {
             // The prompt's line ends where the input did.
             if (s.prompts) PrintLine("%s", "");
             break;
         }
         bool quit       = false;
-        Problem problem = RunLine(s, number, text, quit);
+        Problem problem = read == READ_TOO_LONG
+                              ? "the line is longer than " + std::to_string(LONGEST_LINE) + " bytes"
+                              : RunLine(s, number, text, quit);
         if (problem.empty() && quit) break;
         if (problem.empty()) continue;
         if (!forgiving) Fail(EXIT_BAD_USE, "%s:%d: %s", s.name.c_str(), number, problem.c_str());
         PrintError("%s:%d: %s", s.name.c_str(), number, problem.c_str());
+        if (read == READ_TOO_LONG) SkipLine(s.input);
     }
     if (ferror(s.input)) Fail(EXIT_BAD_USE, "%s: cannot read: %s", s.name.c_str(), Reason(errno));
 }

@@ -18,6 +18,13 @@ struct Session {
     int scale        = 1; // that of `png`
 };
 
+// The most bytes a line holds before its line end: more than the longest
+// line that means anything, an `env set` with the longest text that the
+// Windows environment takes (32,742 UTF-16 units, each at most 3 bytes of
+// UTF-8). A longer line is bad as soon as it passes this, and the rest of
+// it is never held.
+enum { LONGEST_LINE = 128 * 1024 };
+
 // Returns at the end of the input or at `quit`.
 void RunScript(const Session &session);
 

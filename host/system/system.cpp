@@ -1,11 +1,17 @@
-// What both systems share: the table that gauge-host calls, and the words
-// for a failure.
+// What both systems share: the table that gauge-host calls, a path joined,
+// and the words for a failure.
 #include "system.h"
 
 #include <errno.h>
 #include <string.h>
 
 const SystemOperations *System = &HostSystem;
+
+std::string InFolder(const std::string &folder, const std::string &name) {
+    size_t last = folder.find_last_of(System->separators);
+    if (last != std::string::npos && last + 1 == folder.size()) return folder + name;
+    return folder + (last == std::string::npos ? '/' : folder[last]) + name;
+}
 
 // The C libraries word some of these differently, and the Windows build's
 // codes arrive translated: the words are written here, once, for both.

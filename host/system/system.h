@@ -28,6 +28,23 @@ struct ImagePart {
 // What a path names now; a link counts as what it leads to.
 enum PathKind { PATH_NONE, PATH_FILE, PATH_FOLDER, PATH_STREAM /* a device or pipe */ };
 
+// What asked the run from outside to end: the terminal or console closed
+// (SIGHUP), an interrupt (Ctrl-C, and Ctrl-Break on Windows) or a request
+// to end (SIGTERM).
+enum Interruption { NOT_INTERRUPTED, HUNG_UP, INTERRUPTED, TERMINATED };
+
+// What a path names, so that two paths of one file are told from two
+// files: a file or folder that exists by its volume and its index there,
+// after links; a name where nothing exists yet by its folder, resolved, and
+// its own name (compared as the system compares names); a device or pipe,
+// which no write replaces, by nothing.
+enum IdentityKind { IDENTITY_NONE, IDENTITY_FILE, IDENTITY_NAME };
+struct FileIdentity {
+    IdentityKind kind;
+    uint64_t volume, index;
+    std::string name;
+};
+
 // The format of a system's module files, which gauge-host reads to see that
 // a file is whole before the loader maps it.
 enum ModuleFormat { MODULE_ELF, MODULE_PE };
@@ -42,6 +59,9 @@ struct SystemOperations {
     // True when the system keeps bitmaps inside the module; the native
     // build has none and reads files instead.
     bool bitmapsInModule;
+    // The characters that end a folder's name in a path, the first the
+    // system's own.
+    const char *separators;
 
     // Null on failure, with the system's reason in why.
     Module *(*openModule)(const std::string &path, std::string &why);
@@ -59,10 +79,21 @@ struct SystemOperations {
     // streams carry exactly their bytes (no "\r" added to what is written,
     // none taken from a script that is read), and one that is closed stays
     // closed, so that no file the host opens takes its place; and no signal
-    // ends a write: one past the file-size limit fails as any other.
+    // ends a write: one past the file-size limit fails as any other. From
+    // here on an interruption is noted, not obeyed at once: the run asks
+    // for it between frames and lines and ends through its own exit. Any
+    // other signal that would end the process removes the file made beside
+    // a path first, as a second interruption does.
     void (*start)(int &argc, char **&argv);
+    // The first interruption since start, or NOT_INTERRUPTED.
+    Interruption (*interruption)(void);
+    // What ends the run when an interruption finds it waiting in a call
+    // that the system does not cut short (on Windows a read of a pipe):
+    // end must write what the run holds and exit. Natively a signal cuts
+    // every wait short, and the run ends itself.
+    void (*endInterrupted)(void (*end)(Interruption asked));
     // The folder that holds the running executable, without a trailing
-    // slash. Paths are joined with "/", which both systems take.
+    // separator, in the system's own separators.
     std::string (*executableFolder)(void);
     bool (*inputIsTerminal)(void);
     bool (*outputIsTerminal)(void);
@@ -73,17 +104,20 @@ struct SystemOperations {
     // The bytes into file and on to the system, after what the C library
     // holds for it; false with errno set.
     bool (*write)(FILE *file, const void *bytes, size_t size);
+    // Cuts an open file back to its first size bytes: what a write that
+    // failed part way put in, and what the C library still holds for it,
+    // are gone. False with errno set.
+    bool (*cut)(FILE *file, uint64_t size);
     PathKind (*kind)(const std::string &path);
-    // True when path names the file that script does ("-": what standard
-    // input reads): opening the one for writing would empty the other.
-    bool (*sameFile)(const std::string &path, const std::string &script);
+    // What path names now ("-": what standard input reads).
+    FileIdentity (*identify)(const std::string &path);
     // A new, empty file of a name of its own in the folder of path (or of
-    // the file a link there leads to), open for writing, its name in name;
-    // a file that takes path's place gets its permissions. Null with errno
-    // set.
+    // the file a link there leads to, which it is to replace), open for
+    // writing, its name in name; a file that takes path's place gets its
+    // permissions. Null with errno set.
     FILE *(*createBeside)(const std::string &path, std::string &name);
-    // Puts the file name in path's place, replacing the file there at once.
-    // False with errno set.
+    // Puts the file name in path's place, replacing the file there at once
+    // (where path is a link to a file, that file). False with errno set.
     bool (*moveOver)(const std::string &name, const std::string &path);
     void (*remove)(const std::string &path);
 
@@ -97,6 +131,10 @@ struct SystemOperations {
 // unless a stand-in has replaced it.
 extern const SystemOperations HostSystem;
 extern const SystemOperations *System;
+
+// The file name in folder, joined with the separator that folder uses
+// (its last), or "/", which both systems take, where it has none.
+std::string InFolder(const std::string &folder, const std::string &name);
 
 // The words for an errno value, the same in both builds for the same
 // cause; a system's own error codes reach it as errno values.

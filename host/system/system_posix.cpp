@@ -8,6 +8,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -18,8 +19,9 @@ static Module *OpenModule(const std::string &path, std::string &why) {
     std::string name = path.find('/') == std::string::npos ? "./" + path : path;
     void *handle     = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle) return static_cast<Module *>(handle);
-    // The loader's text repeats the path as it was given.
+    // The loader's text begins with the path, which the message names.
     why = dlerror();
+    if (why.compare(0, name.size() + 2, name + ": ") == 0) why.erase(0, name.size() + 2);
     return nullptr;
 }
 
@@ -65,53 +67,87 @@ static std::string Target(const std::string &path) {
     return target;
 }
 
-// While a file made beside a path exists, a signal that would end the
-// process removes it first, then ends it as it would have; a signal that
-// the process already takes (the window's) is left to its handler, and
-// only a kill that cannot be caught leaves the file.
-static const int Endings[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-static struct sigaction Before[sizeof Endings / sizeof *Endings];
+// Every signal that can be caught and whose default ends the process.
+// Each removes the file made beside a path, while one exists, and then ends
+// the process as it would have. The first hang-up, interrupt or request to
+// end is only noted, without SA_RESTART, so that a read that waits for
+// input returns: the run ends itself at its next frame or line, its output
+// written; a second one ends it at once. A signal ignored (SIGPIPE, by
+// Start, or any by the program that started this one), or that another
+// handler takes already (the sanitizers'), is left as it is.
+static const int Endings[] = {
+    SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+    SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR,  SIGSYS,
+};
+static sigset_t Caught;
+static volatile sig_atomic_t Noted; // the first interruption's signal, or 0
 static char Pending[PATH_MAX + 16];
 
-static void RemovePending(int signal) {
-    unlink(Pending);
+static Interruption InterruptionOf(int signal) {
+    switch (signal) {
+    case SIGHUP:
+        return HUNG_UP;
+    case SIGINT:
+        return INTERRUPTED;
+    case SIGTERM:
+        return TERMINATED;
+    default:
+        return NOT_INTERRUPTED;
+    }
+}
+
+static void Ending(int signal) {
+    if (InterruptionOf(signal) != NOT_INTERRUPTED && !Noted) {
+        Noted = signal;
+        return;
+    }
+    if (Pending[0]) unlink(Pending);
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
 
-static sigset_t EndingSet(void) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : Endings)
-        sigaddset(&set, signal);
-    return set;
+static void Catch(int signal) {
+    struct sigaction before, ending = {};
+    ending.sa_handler = Ending;
+    if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return;
+    if (sigaction(signal, &ending, nullptr) == 0) sigaddset(&Caught, signal);
 }
 
-static void Hold(const std::string &name) {
-    snprintf(Pending, sizeof Pending, "%s", name.c_str());
-    struct sigaction removing = {};
-    removing.sa_handler       = RemovePending;
-    for (size_t i = 0; i < sizeof Endings / sizeof *Endings; i++) {
-        sigaction(Endings[i], nullptr, &Before[i]);
-        if (Before[i].sa_handler == SIG_DFL) sigaction(Endings[i], &removing, nullptr);
-    }
+static void CatchEndings(void) {
+    sigemptyset(&Caught);
+    for (int signal : Endings)
+        Catch(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++)
+        Catch(signal);
+}
+
+static Interruption InterruptionAsked(void) {
+    return InterruptionOf(Noted);
+}
+
+static void EndInterrupted(void (*)(Interruption)) {}
+
+// The name that a signal removes, set and cleared with none arriving.
+static void Hold(const char *name) {
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &Caught, &before);
+    snprintf(Pending, sizeof Pending, "%s", name);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 static void Release(void) {
-    if (!Pending[0]) return;
-    for (size_t i = 0; i < sizeof Endings / sizeof *Endings; i++)
-        if (Before[i].sa_handler == SIG_DFL) sigaction(Endings[i], &Before[i], nullptr);
-    Pending[0] = 0;
+    Hold("");
 }
 
 static FILE *CreateBeside(const std::string &path, std::string &name) {
     std::string target = Target(path);
     name               = target + ".XXXXXX";
     // No signal between the file's making and its hold.
-    sigset_t endings = EndingSet(), before;
-    sigprocmask(SIG_BLOCK, &endings, &before);
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &Caught, &before);
     int fd = mkstemp(&name[0]);
-    if (fd >= 0) Hold(name);
+    if (fd >= 0) Hold(name.c_str());
     sigprocmask(SIG_SETMASK, &before, nullptr);
     if (fd < 0) return nullptr;
     // mkstemp makes it for its owner alone; a new file gets what fopen gives.
@@ -155,6 +191,11 @@ static bool Write(FILE *file, const void *bytes, size_t size) {
     return fwrite(bytes, 1, size, file) == size && fflush(file) == 0;
 }
 
+static bool Cut(FILE *file, uint64_t size) {
+    __fpurge(file);
+    return ftruncate(fileno(file), off_t(size)) == 0 && fseeko(file, off_t(size), SEEK_SET) == 0;
+}
+
 static bool InputIsTerminal(void) {
     return isatty(0);
 }
@@ -166,9 +207,12 @@ static bool OutputIsTerminal(void) {
 // A closed one is held by a descriptor that takes nothing, so that writes
 // to it fail as they should and no file opened later becomes it. A write
 // past the file-size limit fails with EFBIG, as any failed write does,
-// instead of ending the process.
+// instead of ending the process; so does a write into a pipe whose reader
+// has gone, with EPIPE.
 static void Start(int &, char **&) {
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    CatchEndings();
     for (int fd = 0; fd <= 2; fd++)
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
@@ -191,11 +235,23 @@ static void RemoveEnvironment(const char *name) {
     unsetenv(name);
 }
 
-// /dev/stdin names what standard input reads. Two devices or pipes are
-// never the same here: opening one for writing empties nothing.
-static bool SameFile(const std::string &path, const std::string &script) {
-    std::error_code error;
-    return fs::equivalent(path, script == "-" ? "/dev/stdin" : script, error);
+// A missing file by its folder's real path and its name: a link there
+// that leads nowhere is replaced itself, and so is named itself.
+static FileIdentity Identify(const std::string &path) {
+    struct stat st;
+    int found = path == "-" ? fstat(0, &st) : stat(path.c_str(), &st);
+    if (found == 0)
+        return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)
+                   ? FileIdentity{IDENTITY_FILE, uint64_t(st.st_dev), uint64_t(st.st_ino), ""}
+                   : FileIdentity{};
+    if (errno != ENOENT || path == "-") return {};
+    size_t slash       = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    char *real         = realpath(folder.c_str(), nullptr);
+    if (!real) return {};
+    FileIdentity named = {IDENTITY_NAME, 0, 0, std::string(real) + "/" + path.substr(slash + 1)};
+    free(real);
+    return named;
 }
 
 const SystemOperations HostSystem = {
@@ -205,19 +261,23 @@ const SystemOperations HostSystem = {
     .otherHint         = "a Windows module: load it with the Windows build, "
                          "gauge-host.exe, under Wine",
     .bitmapsInModule   = false,
+    .separators        = "/",
     .openModule        = OpenModule,
     .symbol            = Symbol,
     .mapModule         = ReadElfMap,
     .bitmap            = Bitmap,
     .closeModule       = CloseModule,
     .start             = Start,
+    .interruption      = InterruptionAsked,
+    .endInterrupted    = EndInterrupted,
     .executableFolder  = ExecutableFolder,
     .inputIsTerminal   = InputIsTerminal,
     .outputIsTerminal  = OutputIsTerminal,
     .open              = Open,
     .write             = Write,
+    .cut               = Cut,
     .kind              = Kind,
-    .sameFile          = SameFile,
+    .identify          = Identify,
     .createBeside      = CreateBeside,
     .moveOver          = MoveOver,
     .remove            = Remove,

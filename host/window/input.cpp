@@ -35,16 +35,24 @@ ExitStatus InputStatus(void) {
     return Asked.saveFailed ? EXIT_BAD_USE : EXIT_DONE;
 }
 
-// A failed save is said and the session goes on; it ends with 2.
+// A failed save is said and the session goes on; it ends with 2. --png's
+// file was checked at start-up; the file named in its place must replace
+// no file of the run either.
 static void SavePng(void) {
     const std::string &png = Layout().settings.png;
     const std::string path = png.empty() ? WINDOW_PNG : png;
+    std::string kept       = png.empty() ? ReplacesKept(path) : "";
+    if (!kept.empty()) {
+        PrintError("png: %s", kept.c_str());
+        Asked.saveFailed = true;
+        return;
+    }
     Canvas canvas;
     DrawWindowPanel(CurrentView(), canvas);
     std::string why;
     if (WritePng(path, canvas, why)) {
         PrintLine("png: saved %s", Escaped(path).c_str());
-        RecordPng(path);
+        RecordSaved(path, canvas.width, canvas.height);
     } else {
         PrintError("%s", CannotWrite("png", path, why).c_str());
         Asked.saveFailed = true;

@@ -21,7 +21,22 @@ static struct {
     bool counting;
     bool watching;   // the frame counter and the routine at the run's end are set
     uint64_t frames; // since the last line written
+    uint64_t whole;  // the bytes of the lines written whole
 } Recording;
+
+// Lines into the file whole or not at all: a write that fails part way
+// (a full disk) is cut back, so that the file ends at its last whole line
+// and replays. False with errno set.
+static bool WriteLines(const std::string &lines) {
+    if (System->write(Recording.file, lines.data(), lines.size())) {
+        Recording.whole += lines.size();
+        return true;
+    }
+    int error = errno;
+    System->cut(Recording.file, Recording.whole);
+    errno = error;
+    return false;
+}
 
 // The recording is given up at once, so that the exit that follows writes
 // nothing more into it and says nothing more of it.
@@ -35,8 +50,7 @@ static void Broken(int why) {
 // Each line reaches the file at once: a session that ends in a fault is
 // written up to it.
 static void Write(const std::string &line) {
-    std::string whole = line + "\n";
-    if (!System->write(Recording.file, whole.data(), whole.size())) Broken(errno);
+    if (!WriteLines(line + "\n")) Broken(errno);
 }
 
 // A frame count takes at most a 32-bit word.
@@ -57,7 +71,7 @@ static std::string TakeFrames(void) {
 
 static void WriteFrames(void) {
     std::string lines = TakeFrames();
-    if (!lines.empty() && !System->write(Recording.file, lines.data(), lines.size())) Broken(errno);
+    if (!lines.empty() && !WriteLines(lines)) Broken(errno);
 }
 
 static void CountFrame(void) {
@@ -68,47 +82,42 @@ static void CountFrame(void) {
 // into the file all the same. Only a write or a close that fails here is
 // said, with its own reason; the exit status stays the fault's.
 static void AtEnd(void) {
-    FILE *file = Recording.file;
-    if (!file) return;
-    Recording.file    = nullptr;
+    if (!Recording.file) return;
     std::string lines = TakeFrames(), why;
-    if (!WriteAndClose(file, lines.data(), lines.size(), why))
-        PrintError("%s", CannotWrite("--record", Recording.path, why).c_str());
+    bool written      = lines.empty() || WriteLines(lines);
+    if (!written) why = Reason(errno);
+    FILE *file     = Recording.file;
+    Recording.file = nullptr;
+    if (!written)
+        fclose(file);
+    else
+        written = WriteAndClose(file, "", 0, why); // a full disk may show only now
+    if (!written) PrintError("%s", CannotWrite("--record", Recording.path, why).c_str());
 }
 
-// A word of the command line as a shell reads it back; bytes outside
-// printable ASCII as \xNN, so that the comment stays one line.
+// A word of the command line as a shell reads it back, shown as messages
+// show it, so that the comment stays one line.
 static std::string Quoted(const std::string &word) {
     bool plain = !word.empty();
     for (char c : word)
         plain &= isalnum((unsigned char)c) || strchr("-_./=:+,@%", c);
     if (plain) return word;
     std::string out = "'";
-    for (unsigned char c : word) {
-        char hex[8];
-        snprintf(hex, sizeof hex, "\\x%02X", c);
-        if (c == '\'')
-            out += "'\\''";
-        else if (c < 0x20 || c > 0x7E)
-            out += hex;
-        else
-            out += char(c);
-    }
-    return out + "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return Escaped(out) + "'";
 }
 
-// Opening the recording empties it: it must not be the script that is
-// about to run, as when a session is replayed and recorded on.
+// Opening the recording empties it: the options' check has made sure that
+// it is none of the files that the run reads.
 void OpenRecording(const std::string &path, int argc, char **argv, const std::string &script) {
-    if (!script.empty() && System->sameFile(path, script))
-        Fail(EXIT_BAD_USE, "--record: %s is the script that runs first; record into another file",
-             Escaped(path).c_str());
     Recording.path = path;
     // The same bytes on every system: a line ends in "\n" alone.
     Recording.file = System->open(path, "wb");
     if (!Recording.file) Broken(errno);
     Recording.counting  = false;
     Recording.frames    = 0;
+    Recording.whole     = 0;
     std::string command = "gauge-host";
     for (int i = 1; i < argc; i++)
         command.append(" ").append(Quoted(argv[i]));
@@ -156,17 +165,23 @@ void RecordSet(const SimVariable &variable) {
     RecordLine(std::string("set ") + variable.name + " " + value);
 }
 
-// A script line ends at a '#' or a line break and loses the blanks at its
-// ends: a name with one of those cannot be replayed.
-void RecordPng(const std::string &path) {
-    bool plain = !path.empty() && path.find_first_of("#\r\n") == std::string::npos &&
-                 path[0] != ' ' && path[0] != '\t' && path.back() != ' ' && path.back() != '\t';
-    RecordLine(plain ? "png " + path : "# the panel saved as a PNG that no script line can name");
+// A replay writes no file: the save is said in a comment, its path
+// escaped as in a message, so that the comment stays one line.
+void RecordSaved(const std::string &path, int width, int height) {
+    RecordLine("# the window saved the panel, " + std::to_string(width) + " by " +
+               std::to_string(height) + " pixels, as " + Escaped(path));
+}
+
+// A replay ends by printing the state that the session ended in.
+static void WriteEndState(void) {
+    Write("show");
+    Write("vars");
 }
 
 void EndRecording(void) {
     if (!Recording.file) return;
     WriteFrames();
+    WriteEndState();
     FILE *file     = Recording.file;
     Recording.file = nullptr;
     errno          = 0;

@@ -19,11 +19,13 @@ void StartRecording(void);
 // Nothing happens while no recording runs.
 void RecordLine(const std::string &line);
 void RecordSet(const SimVariable &variable);
-void RecordPng(const std::string &path);
+// The window's save of a picture of that size into path.
+void RecordSaved(const std::string &path, int width, int height);
 // The lines that run so many frames, each a `frame N` that a script
 // takes; none for 0.
 std::string FrameLines(uint64_t frames);
-// Writes the frames since the last line and closes the file.
+// Writes the frames since the last line, then show and vars, and closes
+// the file.
 void EndRecording(void);
 
 #endif

@@ -6,5 +6,5 @@ void OpenRecording(const std::string &, int, char **, const std::string &) {}
 void StartRecording(void) {}
 void RecordLine(const std::string &) {}
 void RecordSet(const SimVariable &) {}
-void RecordPng(const std::string &) {}
+void RecordSaved(const std::string &, int, int) {}
 void EndRecording(void) {}

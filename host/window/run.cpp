@@ -4,6 +4,7 @@
 #include "host/io/messages.h"
 #include "host/io/output.h"
 #include "host/module/gauge.h"
+#include "host/system/system.h"
 #include "parts.h"
 
 // The layer may make its window or start its video to find out: once.
@@ -67,7 +68,9 @@ ExitStatus RunWindow(const WindowSettings &settings) {
 
     Clock clock;
     clock.Start(WindowSystem.now(), WindowSystem.ticksPerSecond(), uint64_t(settings.rate));
-    while (!QuitAsked()) {
+    // An interruption (Ctrl-C, SIGTERM) ends the session as q does, and
+    // the run after it with the interruption's status.
+    while (!QuitAsked() && !System->interruption()) {
         if (WindowSystem.now() >= clock.next) {
             RunFrame();
             clock.Advance(WindowSystem.now());

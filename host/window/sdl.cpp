@@ -7,6 +7,7 @@
 
 #include "core.h"
 #include "host/io/messages.h"
+#include "sdl_x11.h"
 
 static struct {
     SDL_Window *handle;
@@ -35,6 +36,10 @@ static const char *Missing(void) {
     // The system's own window framebuffer: the canvas's pixels as they are,
     // and no renderer that would make the window anew for itself.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Ctrl-C and SIGTERM are gauge-host's own, in the script before the
+    // window as in the window: SDL would make them a quit that waits for
+    // the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (InitVideoQuietly() != 0) {
         missing = std::string("cannot open a window: ") + SDL_GetError();
         return missing.c_str();
@@ -73,6 +78,7 @@ static void Open(const WindowOpening &window) {
     Window.cursors[POINTER_DOWN]  = ArrowCursor(window.down);
     Window.cursors[POINTER_HAND]  = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     if (Window.cursors[POINTER_ARROW]) SDL_SetCursor(Window.cursors[POINTER_ARROW]);
+    WatchDisplay(Window.handle);
 }
 
 static void Retitle(const char *title) {
@@ -147,6 +153,9 @@ static void Handle(const SDL_Event &e) {
         break;
     case SDL_MOUSEMOTION:
         Window.events->mouse(e.motion.x, e.motion.y);
+        break;
+    case SDL_SYSWMEVENT:
+        SystemEvent(e.syswm.msg);
         break;
     default:
         break;

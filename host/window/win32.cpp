@@ -62,6 +62,10 @@ static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_CLOSE: // the core ends the session, and the program the window
         Window.events->closed();
         return 0;
+    case WM_DESTROY: // by another hand than Close's
+        if (Window.handle)
+            Fail(EXIT_WINDOW_LOST, "--window: the window was destroyed by another program");
+        break;
     default:
         break;
     }
@@ -215,8 +219,9 @@ static void Wait(uint32_t milliseconds) {
 }
 
 static void Close(void) {
-    DestroyWindow(Window.handle);
+    HWND handle   = Window.handle;
     Window.handle = nullptr;
+    DestroyWindow(handle);
 }
 
 const WindowOperations WindowSystem = {

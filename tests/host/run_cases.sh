@@ -19,7 +19,8 @@
 # $SCRIPT; redirections among them (">/dev/full", ">&-") are gauge-host's
 # own, and NAME=VALUE words before them are its environment, NAME a name or
 # $STANDBY_VARIABLE: the variable that the module saves its standby digits
-# in, whose name the build puts in the environment. What gauge-host prints
+# in, whose name the build puts in the environment; PROGRAM=PATH among them
+# runs a copy of the program made at PATH instead. What gauge-host prints
 # shows the two folders and that name as $MODULES, $SOURCE and
 # $STANDBY_VARIABLE. An expected line that ends in '*' matches any line
 # that begins with what comes before it. In an expected line, <address>
@@ -76,17 +77,24 @@ run_case() {
     local name=$1 args=$2 dir="$work/$1"
     mkdir -p "$dir"
     cp "$work/script" "$dir/$name.gauge"
-    local assignments=""
+    local assignments="" program=("${host[@]}")
     while [[ $args =~ ^([A-Za-z_][A-Za-z0-9_]*|\$STANDBY_VARIABLE)(=[^ ]*)\ +(.*)$ ]]; do
         local variable=${BASH_REMATCH[1]}
+        args=${BASH_REMATCH[3]}
+        if [ "$variable" = PROGRAM ]; then
+            local copy=${BASH_REMATCH[2]#=}
+            mkdir -p "$dir/$(dirname "$copy")"
+            cp "${host[-1]}" "$dir/$copy"
+            program[-1]=$copy
+            continue
+        fi
         [ "$variable" = '$STANDBY_VARIABLE' ] && variable=$STANDBY_VARIABLE
         assignments+="$variable${BASH_REMATCH[2]} "
-        args=${BASH_REMATCH[3]}
     done
     (
         cd "$dir" || exit 99
         SCRIPT=$name.gauge
-        eval "{ $assignments\"\${host[@]}\" ${args:-\$SCRIPT}; }" >stdout 2>stderr
+        eval "{ $assignments\"\${program[@]}\" ${args:-\$SCRIPT}; }" >stdout 2>stderr
         echo $? >status
     )
     {

@@ -234,13 +234,25 @@ TEST(SystemFailures, AClosedStreamStaysClosed) {
 
 namespace {
 
-// A file made beside path, then the signal, in a process of its own.
+// gauge-host's start, in a process of its own.
+void Started(void) {
+    int argc    = 1;
+    char name[] = "gauge-host", *args[] = {name, nullptr};
+    char **argv = args;
+    System->start(argc, argv);
+}
+
+// After the start, a file made beside path, then the signal; an
+// interruption, which is first only noted for the run to end itself, a
+// second time.
 void MadeThenSignalled(const std::string &path, int signal) {
+    Started();
     std::string name;
     FILE *file = System->createBeside(path, name);
     if (!file) exit(99);
     fputs("partial", file);
     fflush(file);
+    raise(signal);
     raise(signal);
     exit(98);
 }
@@ -259,7 +271,7 @@ TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
         Clear(path);
         EXPECT_EXIT(
             {
-                ::signal(signal, Taken);
+                ::signal(signal, Taken); // before the start
                 MadeThenSignalled(path, signal);
             },
             testing::ExitedWithCode(42), "")
@@ -270,10 +282,24 @@ TEST(SystemFailures, ATakenSignalLeftToItsHandler) {
 }
 
 // Each signal whose default ends the process ends it as it would have,
-// once the file made beside the path is gone.
+// once the file made beside the path is gone: the ending signals' table,
+// and the real-time signals. SIGPIPE is ignored (a closed pipe is a write
+// that fails), and under the address sanitizer the signals that it takes
+// are left to it.
 TEST(SystemFailures, EndingSignalsRemoveTheFileBeside) {
-    const std::string path = "system_test_signal.png";
-    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    const std::string path   = "system_test_signal.png";
+    std::vector<int> endings = {SIGHUP,    SIGINT,  SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT, SIGUSR1,
+                                SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU,  SIGVTALRM, SIGPROF, SIGIO,
+                                SIGSTKFLT, SIGPWR,  SIGSYS,  SIGRTMIN, SIGRTMAX};
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER
+#endif
+#endif
+#if !defined(__SANITIZE_ADDRESS__) && !defined(ADDRESS_SANITIZER)
+    endings.insert(endings.end(), {SIGBUS, SIGFPE, SIGSEGV});
+#endif
+    for (int signal : endings) {
         Clear(path);
         EXPECT_EXIT(MadeThenSignalled(path, signal), testing::KilledBySignal(signal), "")
             << strsignal(signal);

@@ -20,6 +20,9 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -546,10 +549,16 @@ TEST(WindowRecording, LineForLine) {
     });
     EXPECT_EQ(said.out, "event 0x10070 0x0\npng: saved " + png + "\nclick: no area at 5 5\n");
     EXPECT_EQ(said.err, "");
+    // The save as a comment, which a replay writes no file for, and the end
+    // state printed.
     const std::vector<std::string> steps = {
-        "frame 3",   "click 50 20",      "set gate_a 0.0", "set gate_b 0.0",
-        "frame 2",   "set extended 1.0", "set knob 1.0",   "png " + png,
-        "click 5 5", "frame 1",          "reload",         "frame 4",
+        "frame 3",        "click 50 20",
+        "set gate_a 0.0", "set gate_b 0.0",
+        "frame 2",        "set extended 1.0",
+        "set knob 1.0",   "# the window saved the panel, 340 by 71 pixels, as " + png,
+        "click 5 5",      "frame 1",
+        "reload",         "frame 4",
+        "show",           "vars",
     };
     EXPECT_EQ(RecordedSteps(), steps);
 }
@@ -581,15 +590,18 @@ TEST(WindowRecording, HeaderSaysHowItWasMade) {
         OpenRecording(Recorded, 4, Arguments, c.script);
         EndRecording();
         std::vector<std::string> lines = Lines(Read(Recorded));
-        ASSERT_EQ(lines.size(), 2 + c.says.size());
+        std::vector<std::string> after = c.says;
+        after.insert(after.end(), {"show", "vars"});
+        ASSERT_EQ(lines.size(), 2 + after.size());
         ExpectRecordedWhen(lines[0]);
-        // Printable ASCII as it is, quoted unless the shell takes it plain.
+        // Printable ASCII and UTF-8 as they are, quoted unless the shell
+        // takes them plain.
         std::string shown = !c.argument            ? Recorded
-                            : c.argument[0] == 'c' ? "'caf\\xC3\\xA9 \\x1B.gauge'"
+                            : c.argument[0] == 'c' ? "'caf\xC3\xA9 \\x1B.gauge'"
                             : c.argument[0] == 'a' ? "'a~b\\x7F\\x1F .gauge'"
                                                    : "-_./=:+,@%.gauge";
         EXPECT_EQ(lines[1], "#     gauge-host --window --record " + shown);
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.says);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), after);
     }
 }
 
@@ -612,6 +624,19 @@ void BreakRecording(void) {
     dup2(readOnly, RecordedFile);
     close(readOnly);
 }
+
+#if !defined(_WIN32)
+// The disk full a few bytes into the recording's next line, as the
+// file-size limit makes it: a write past the limit fails as on a full
+// disk, with the bytes up to it written.
+void FillDisk(void) {
+    struct stat st;
+    ASSERT_EQ(stat(Recorded.c_str(), &st), 0);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {rlim_t(st.st_size + 4), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+#endif
 
 // What the system's write to a file open only for reading fails with here.
 std::string ReadOnlyReason(void) {
@@ -701,6 +726,14 @@ TEST(WindowRecording, HowTheSessionEnds) {
          2,
          cannot + reason + "\n",
          {}},
+#if !defined(_WIN32)
+        {"the disk full part way through a line",
+         nullptr,
+         {Frames(2), Press('k'), Call(FillDisk), Press('e'), Frames(3)},
+         2,
+         cannot + "File too large\n",
+         {"frame 3", "set knob 1.0"}},
+#endif
     };
     for (const auto &c : cases) {
         EXPECT_EXIT(EndedSession(c.order, c.steps), testing::ExitedWithCode(c.status), "")
@@ -885,11 +918,13 @@ TEST(WindowClock, TheRateHoldsOverALongRun) {
         std::vector<Step> steps;
         std::vector<std::string> recorded;
     } cases[] = {
-        {18, {Idle(99999), Press('k')}, {"frame 1800", "set knob 1.0"}},
-        {18, {Idle(100000), Press('k')}, {"frame 1801", "set knob 1.0"}},
-        {7, {Idle(99999), Press('k')}, {"frame 700", "set knob 1.0"}},
+        {18, {Idle(99999), Press('k')}, {"frame 1800", "set knob 1.0", "show", "vars"}},
+        {18, {Idle(100000), Press('k')}, {"frame 1801", "set knob 1.0", "show", "vars"}},
+        {7, {Idle(99999), Press('k')}, {"frame 700", "set knob 1.0", "show", "vars"}},
         // 19 frames in the first second, one after the stall, 18 in the next.
-        {18, {Idle(1000), Stall(10000), Idle(1000), Press('k')}, {"frame 38", "set knob 1.0"}},
+        {18,
+         {Idle(1000), Stall(10000), Idle(1000), Press('k')},
+         {"frame 38", "set knob 1.0", "show", "vars"}},
     };
     for (const auto &c : cases) {
         Start();
@@ -923,7 +958,7 @@ TEST(WindowKeys, TheSecondKeyOfARow) {
         StartRecording();
         EXPECT_EQ(Session(Settings(1), {Frames(2), Press(quit), Frames(3), Press('k')}), 0);
         EndRecording();
-        EXPECT_EQ(RecordedSteps(), std::vector<std::string>{"frame 3"}) << quit;
+        EXPECT_EQ(RecordedSteps(), (std::vector<std::string>{"frame 3", "show", "vars"})) << quit;
     }
 }
 

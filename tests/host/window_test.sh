@@ -36,10 +36,16 @@
 #       cursor follows a move of the pointer at once
 #   record_replay  a session recorded with --record (clicks, every key that
 #       changes something, the frames between) replays to what the window
-#       showed: its panel pixel for pixel, and show and vars as a script of
-#       the same steps prints them, the same in both builds
+#       showed: its panel pixel for pixel, and show and vars, with which it
+#       ends, as a script of the same steps prints them, the same in both
+#       builds; the save is a comment, and a replay writes no file
+#   record_full  clicks until the recording outgrows the file-size limit
+#       (as a full disk does) end the session with 2 and the reason; the
+#       recording ends at its last whole line and replays
 #   record_refused  a recording that cannot be written, or into the script
-#       that runs first, is refused at start-up
+#       that runs first, another output or the module, is refused at
+#       start-up; the window's save into the recording is refused as it is
+#       asked, and the session goes on
 #   record_refused_stdin  and into the script that runs first, read through
 #       standard input
 #   record_refused_odd_name  and into the script that runs first named with
@@ -49,6 +55,13 @@
 #   refused_by_display  a display that refuses to open the window, its
 #       surface or the picture's ends the run with 2 after the script, and
 #       says why (natively only: SDL's calls replaced)
+#   interrupt  Ctrl-C (SIGINT) in the script that runs first ends the run
+#       within a second, with 130 and what it printed, before the window
+#       opens; in the window it ends the session with 130, the recording
+#       whole to the end and replayed
+#   lost  the window destroyed by another program (xdotool windowclose),
+#       or the connection to the display lost (windowkill), ends the
+#       session with 4 and gauge-host's words, the recording whole
 #   no_display  with no display, --window is refused before any script line
 #       runs (needs no display server)
 # Exits 77, which CTest counts as skipped, where no display server starts.
@@ -252,21 +265,56 @@ set gate_a 1.0
 set gate_b 1.0
 reload
 click ${tens_up[*]}
-png saved.png"
+show
+vars"
     [ "$steps" = "$want" ] || fail "the recording holds"$'\n'"$steps"$'\n'"not"$'\n'"$want"
-    tail -n 1 session.gauge | grep -qE '^frame [0-9]+$' || fail "the recording does not end with the frames before q"
+    grep -qx "# the window saved the panel, 680 by 142 pixels, as saved.png" session.gauge ||
+        fail "the recording does not say what s saved"
+    tail -n 3 session.gauge | head -n 1 | grep -qE '^frame [0-9]+$' ||
+        fail "the recording does not end with the frames before q, then show and vars"
     frames=$(awk '$1 == "frame" { n += $2 } END { print n }' session.gauge)
     [ "$frames" -ge 5 ] || fail "the recording holds $frames frames for more than half a second at 18 a second"
-    { cat session.gauge; echo show; echo vars; } >replay.gauge
-    { echo "$want" | grep -v '^png'; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
-    "${host[@]}" replay.gauge >replay.out || fail "the recording does not replay"
+    { echo "$want" | head -n -2; echo "frame 2"; echo show; echo vars; } >same-steps.gauge
+    # Replayed at another scale, it writes no file: the picture saved stays.
+    cp saved.png saved-in-session.png
+    ls -I '*.out' >files-before
+    "${host[@]}" session.gauge >replay.out || fail "the recording does not replay"
     "${reference[@]}" same-steps.gauge >same-steps.out || fail "gauge-host same-steps.gauge"
     diff -u <(tail -n 2 same-steps.out) <(tail -n 2 replay.out) ||
         fail "the replay ends in another state than the window"
-    "${reference[@]}" replay.gauge >replay-native.out || fail "the recording does not replay natively"
+    "${reference[@]}" session.gauge >replay-native.out || fail "the recording does not replay natively"
     diff -u <(tail -n 2 replay-native.out) <(tail -n 2 replay.out) ||
         fail "the native build replays the recording to another state"
-    echo "window: the recorded session replays to what the window showed"
+    cmp -s saved.png saved-in-session.png && diff -u files-before <(ls -I '*.out') ||
+        fail "a replay of the recording wrote a file"
+    echo "window: the recorded session replays to what the window showed, and writes no file"
+}
+
+record_full() {
+    at_scale 1
+    # Wine would end on SIGXFSZ, which a Windows program cannot ignore
+    # itself: the shell does it for it, as Windows sends none. Wine's
+    # server, which writes files of its own, is started before the limit.
+    trap '' XFSZ
+    [ "${host[0]}" = wine ] && wineserver -p
+    ulimit -S -f 1
+    open_window --record session.gauge
+    local i
+    for i in $(seq 200); do
+        kill -0 $pid 2>/dev/null || break
+        xdotool mousemove --window "$window" $(at "${no_area[@]}") click 1
+    done
+    wait_end "clicks past the file-size limit"
+    ulimit -S -f unlimited
+    [ $status -eq 2 ] || fail "exit status $status after the recording outgrew the limit"
+    grep -q '^gauge-host: --record: cannot write session.gauge: ' window.err ||
+        fail "the failed recording is not said: $(cat window.err)"
+    [ "$(wc -c <session.gauge)" -gt 512 ] || fail "the recording holds only $(wc -c <session.gauge) bytes"
+    [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "the recording ends part way through a line: $(tail -n 1 session.gauge)"
+    "${reference[@]}" session.gauge >replay.out 2>replay.err ||
+        fail "the recording cut short does not replay: $(cat replay.err)"
+    echo "window: a recording past the file-size limit ends at its last whole line and replays"
 }
 
 # refused_into NAME INTO...: recording into the script NAME, the one that
@@ -284,7 +332,7 @@ refused_into() {
         status=$?
         named=${into%% *}
         [ $status -eq 2 ] && [ ! -s window.out ] && cmp -s kept.gauge "$name" &&
-            grep -qxF "gauge-host: --record: ${named//$'\033'/\\x1B} is the script that runs first; record into another file" window.err ||
+            grep -qxF "gauge-host: --record: ${named//$'\033'/\\x1B} is the script; write into another file" window.err ||
             fail "a recording into the script ($into): exit status $status, $(cat window.err)"
     done
 }
@@ -309,7 +357,30 @@ record_refused() {
         grep -qxF "gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory" window.err ||
         fail "a recording that cannot be made, with a missing module: exit status $status, $(cat window.err)"
     refused_into same.gauge "./same.gauge same.gauge"
-    echo "window: recordings that cannot be made are refused at start-up"
+    # Nor one that another output, or the module, would replace, nor one
+    # that it would replace itself.
+    cp "$fixture" module.gau
+    for into in "--png same.png --record same.png:--record: same.png is the file of --png" \
+        "--module module.gau --record module.gau:--record: module.gau is the module"; do
+        timeout 20 "${host[@]}" --window ${into%%:*} nothing.gauge >window.out 2>window.err
+        status=$?
+        [ $status -eq 2 ] && [ ! -s window.out ] && [ ! -e same.png ] && cmp -s "$fixture" module.gau &&
+            grep -qxF "gauge-host: ${into#*:}; write into another file" window.err ||
+            fail "a recording into another file of the run ($into): exit status $status, $(cat window.err)"
+    done
+    # The window's save, with no --png, into the recording: said, the session
+    # goes on, the recording kept and ended whole, and the exit is 2.
+    open_window --record gauge-host.png nothing.gauge
+    # A click first, which gives the window the keyboard where no window
+    # manager runs.
+    play "click ${no_area[*]};key s;key e"
+    eventually grep -q '^set extended 1.0$' gauge-host.png || fail "the key after s is not recorded"
+    xdotool key q
+    wait_end q
+    [ $status -eq 2 ] && grep -qxF "gauge-host: png: gauge-host.png is the file of --record; write into another file" window.err &&
+        [ "$(tail -n 2 gauge-host.png)" = $'show\nvars' ] ||
+        fail "s saved over the recording: exit status $status, $(cat window.err)"
+    echo "window: recordings that cannot be made are refused at start-up, and a save over one"
 }
 
 record_refused_stdin() {
@@ -355,6 +426,65 @@ refused_by_display() {
     echo "window: a display that refuses the window is said, with exit 2"
 }
 
+# The signal that a terminal sends on Ctrl-C, to a run that takes it as a
+# terminal's foreground would (the shell starts one in the background
+# with SIGINT ignored); it ends within a second.
+interrupted() {
+    local sent took
+    kill -INT $pid
+    sent=$(date +%s%N)
+    wait_end "SIGINT"
+    took=$((($(date +%s%N) - sent) / 1000000))
+    [ $status -eq 130 ] || fail "$1: exit status $status after SIGINT, $(cat window.err)"
+    [ $took -lt 1000 ] || fail "$1: ended $took ms after SIGINT"
+}
+
+interrupt() {
+    local script_host=("${host[@]}")
+    host=(env --default-signal=INT "${script_host[@]}")
+    printf 'show\npng first.png\nframe 20000000\nshow\n' >long.gauge
+    "${host[@]}" --window long.gauge >window.out 2>window.err &
+    pid=$!
+    eventually test -e first.png || fail "the script did not reach its png line"
+    interrupted "in the script before the window"
+    [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] ||
+        fail "in the script before the window: standard output holds $(cat window.out)"
+    [ -s window.err ] && fail "in the script before the window: standard error holds $(cat window.err)"
+
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    interrupted "in the window"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "in the window: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "in the window: the recording does not replay"
+    host=("${script_host[@]}")
+    echo "window: SIGINT ends the script before the window and the window, with 130"
+}
+
+# lost_by HOW WORDS: xdotool HOW on the window ends the session with 4 and
+# "gauge-host: --window: WORDS", the recording whole.
+lost_by() {
+    at_scale 1
+    open_window --record session.gauge
+    xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
+    eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
+    xdotool "$1" "$window"
+    wait_end "xdotool $1"
+    [ $status -eq 4 ] || fail "$1: exit status $status"
+    [ "$(cat window.err)" = "gauge-host: --window: $2" ] || fail "$1: standard error holds $(cat window.err)"
+    grep -qx "click ${frq[*]}" session.gauge && [ "$(tail -c 1 session.gauge | od -An -c | tr -d ' ')" = '\n' ] ||
+        fail "$1: the recording is not whole: $(tail -n 2 session.gauge)"
+    "${reference[@]}" session.gauge >/dev/null || fail "$1: the recording does not replay"
+}
+
+lost() {
+    lost_by windowclose "the window was destroyed by another program"
+    lost_by windowkill "the connection to the display was lost"
+    echo "window: destroyed from outside, or its display lost, ends with 4"
+}
+
 # With no display at all, a clear refusal rather than a window nobody sees.
 no_display() {
     local says="gauge-host: --window: no display to show a window on"
@@ -379,8 +509,8 @@ unset "${STANDBY_VARIABLE:?the build sets it from tuner/saved_standby.h}"
 case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
-    record_replay | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
-    refused_by_display | fit_workarea)
+    record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
+    interrupt | lost | refused_by_display | fit_workarea)
     use_display "$xvfb"
     $behaviour
     ;;

@@ -13,8 +13,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/adf-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 copy=$work/another/folder/TALVERN_ADF_Tuner
 mkdir -p "$copy"
-for part in CMakeLists.txt CMakePresets.json cmake abi tuner panel host resources; do
-    cp -R "$source/$part" "$copy/"
+# The sources as a clone holds them, without the builds.
+for part in "$source"/*; do
+    [ "${part##*/}" = build ] || cp -R "$part" "$copy/"
 done
 if [ -d "$source/build/giflib/source" ]; then
     mkdir -p "$copy/build/giflib"

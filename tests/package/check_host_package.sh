@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # gauge-host's release for Windows as a user gets it: packs it twice, from
 # two folders, in two time zones and with two umasks, and wants the same
-# zip; unpacks it into a fresh folder, checks its entries, SHA256SUMS,
-# README.txt and window.cmd, and runs the demo there with the unpacked
-# gauge-host.exe on the .gau beside it, given no module, against the demo's
-# golden output, its run written as a GIF.
+# zip; unpacks it into a fresh folder, checks its entries, SHA256SUMS, the
+# Windows line endings of every text file, README.txt, window.cmd and that
+# both READMEs offer what window.cmd runs, and runs the demo (its lines
+# ending in CR LF) there with the unpacked gauge-host.exe on the .gau beside
+# it, given no module, against the demo's golden output, its run written as
+# a GIF.
 #
 #   check_host_package.sh SOURCE EXE GAU VERSION EMULATOR...
 set -uo pipefail
@@ -48,12 +50,16 @@ mkdir "$user"
 (cd "$user" && unzip -q "$zip") || exit 1
 cmp -s "$exe" "$user/gauge-host.exe" || fail "gauge-host.exe is not the built one"
 (cd "$user" && sha256sum --check --strict --quiet SHA256SUMS) || fail "SHA256SUMS does not hold"
-[ "$(cut -d ' ' -f 3 "$user/SHA256SUMS" | tr '\n' ' ')" = "$files" ] ||
+[ "$(tr -d '\r' <"$user/SHA256SUMS" | cut -d ' ' -f 3 | tr '\n' ' ')" = "$files" ] ||
     fail "SHA256SUMS does not list every other file"
 
-for text in README.txt window.cmd; do
+# Every text file as Windows writes them, whole lines to the last.
+for text in $(unzip -Z1 "$zip" | grep -v -E '\.(exe|gau)$'); do
     lines=$(wc -l <"$user/$text")
-    [ "$(grep -c $'\r$' "$user/$text")" = "$lines" ] || fail "$text: not every line ends in CR LF"
+    [ "$(grep -c $'\r$' "$user/$text")" = "$lines" ] && [ -z "$(tail -c 1 "$user/$text")" ] ||
+        fail "$text: not every line ends in CR LF"
+done
+for text in README.txt window.cmd; do
     LC_ALL=C grep -q $'[^\t\r -~]' "$user/$text" && fail "$text: not plain ASCII"
 done
 readme=$user/README.txt
@@ -62,6 +68,14 @@ grep -q -F "Version $version"$'\r' "$readme" || fail "README.txt: no version $ve
 for file in $files SHA256SUMS; do
     grep -q -F -- "    ${file//\//\\}" "$readme" || fail "README.txt does not list $file"
 done
+
+# Both READMEs offer the command that window.cmd runs, as it runs it.
+command=$(sed -n 's/^\(gauge-host\.exe [^%]*\) %\*\r$/\1/p' "$user/window.cmd")
+[ -n "$command" ] || fail "window.cmd: no gauge-host.exe line"
+tr -d '\r' <"$readme" | tr '\n' ' ' | grep -q -F "It starts $command in this folder" ||
+    fail "README.txt does not say that window.cmd starts $command"
+tr '\n' ' ' <"$source/README.md" | grep -q -F "\`window.cmd\` (or run \`$command\` in" ||
+    fail "README.md does not offer $command beside window.cmd"
 
 # window.cmd, started from elsewhere as a double click may, runs the
 # program beside it, passes its arguments on, and returns its status.

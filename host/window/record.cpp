@@ -53,16 +53,20 @@ static void Write(const std::string &line) {
     if (!WriteLines(line + "\n")) Broken(errno);
 }
 
-// The frames counted since the last line, as the lines that run them: a
-// frame count takes at most a 32-bit word.
-static std::string TakeFrames(void) {
+// A frame count takes at most a 32-bit word.
+std::string FrameLines(uint64_t frames) {
     std::string lines;
-    uint64_t frames  = Recording.frames;
-    Recording.frames = 0;
     for (; frames > UINT32_MAX; frames -= UINT32_MAX)
         lines += "frame " + std::to_string(UINT32_MAX) + "\n";
     if (frames) lines += "frame " + std::to_string(frames) + "\n";
     return lines;
+}
+
+// The frames counted since the last line, as the lines that run them.
+static std::string TakeFrames(void) {
+    uint64_t frames  = Recording.frames;
+    Recording.frames = 0;
+    return FrameLines(frames);
 }
 
 static void WriteFrames(void) {

@@ -4,6 +4,7 @@
 #ifndef HOST_WINDOW_RECORD_H
 #define HOST_WINDOW_RECORD_H
 
+#include <stdint.h>
 #include <string>
 
 #include "host/simulator/simulator.h"
@@ -20,6 +21,9 @@ void RecordLine(const std::string &line);
 void RecordSet(const SimVariable &variable);
 // The window's save of a picture of that size into path.
 void RecordSaved(const std::string &path, int width, int height);
+// The lines that run so many frames, each a `frame N` that a script
+// takes; none for 0.
+std::string FrameLines(uint64_t frames);
 // Writes the frames since the last line, then show and vars, and closes
 // the file.
 void EndRecording(void);

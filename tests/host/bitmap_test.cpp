@@ -29,8 +29,10 @@ struct Crafted {
     uint32_t colours = 0;          // the header's colour count
     int palette      = 0;          // the colours written
     std::vector<uint8_t> rows;     // indices, top row first
-    size_t size = 0;               // the DIB cut to so many bytes; 0: whole
-    size_t gap  = 0;               // in a file: bytes between palette and rows
+    size_t size       = 0;         // the DIB cut to so many bytes; 0: whole
+    size_t gap        = 0;         // in a file: bytes between palette and rows
+    uint16_t depth    = 8;         // bits a pixel
+    uint32_t compress = 0;
 };
 
 void Put(std::vector<uint8_t> &out, uint32_t word, int bytes) {
@@ -46,9 +48,9 @@ std::vector<uint8_t> Dib(const Crafted &c) {
     Put(dib, c.headerSize, 4);
     Put(dib, uint32_t(c.width), 4);
     Put(dib, uint32_t(c.height), 4);
-    Put(dib, 1, 2);               // planes
-    Put(dib, 8, 2);               // bits a pixel
-    Put(dib, 0, 4);               // uncompressed
+    Put(dib, 1, 2); // planes
+    Put(dib, c.depth, 2);
+    Put(dib, c.compress, 4);
     dib.insert(dib.end(), 12, 0); // the pixels' size, the resolution
     Put(dib, c.colours, 4);
     Put(dib, 0, 4); // the colours that matter: all
@@ -93,6 +95,7 @@ const struct Case {
     {"a colour count of 0 wants all 256", {40, 2, 1, 0, 16, {0, 15}}, "palette cut short"},
     {"16 colours", {40, 3, 2, 16, 16, {15, 0, 7, 8, 1, 14}}, nullptr},
     {"257 colours", {40, 2, 1, 257, 257, {0, 1}}, "more than 256 colours"},
+    {"a colour count in the top byte", {40, 2, 1, 0x01000002, 2, {0, 1}}, "more than 256 colours"},
     {"2 colours", {40, 2, 1, 2, 2, {1, 0}}, nullptr},
     {"a pixel past a short palette", {40, 2, 1, 2, 2, {1, 2}}, "pixel outside the palette"},
     {"width 5, rows padded to 8", {40, 5, 2, 5, 5, {0, 1, 2, 3, 4, 4, 3, 2, 1, 0}}, nullptr},
@@ -105,8 +108,21 @@ const struct Case {
      "pixels cut short"},
     {"a larger header, the palette after it", {124, 2, 1, 2, 2, {1, 0}}, nullptr},
     {"a header of 39 bytes", {39, 2, 1, 2, 2, {1, 0}}, "no bitmap header"},
+    {"a header and nothing after it", {40, 2, 1, 2, 2, {1, 0}, 40}, "palette cut short"},
+    {"4 bits a pixel", {40, 2, 1, 2, 2, {1, 0}, 0, 0, 4}, "not an uncompressed 8-bit bitmap"},
+    {"compressed", {40, 2, 1, 2, 2, {1, 0}, 0, 0, 8, 1}, "not an uncompressed 8-bit bitmap"},
+    {"no width", {40, 0, 1, 2, 2, {}}, "bad size"},
+    {"no height", {40, 2, 0, 2, 2, {}}, "bad size"},
     {"a header larger than the bitmap", {0x10000, 2, 1, 2, 0, {1, 0}, 44}, "palette cut short"},
     {"a palette cut short", {40, 1, 1, 4, 4, {0}, 40 + 15}, "palette cut short"},
+    // A palette that ends exactly at the end leaves no room for the row.
+    {"a palette that fills the bitmap", {40, 1, 1, 4, 4, {0}, 40 + 16}, "pixels cut short"},
+    {"the widest", {40, 4096, 1, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"the tallest, top row first", {40, 1, -4096, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"the tallest", {40, 1, 4096, 2, 2, std::vector<uint8_t>(4096, 1)}, nullptr},
+    {"one wider", {40, 4097, 1, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
+    {"one taller", {40, 1, 4097, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
+    {"one taller, top row first", {40, 1, -4097, 2, 2, std::vector<uint8_t>(4097, 1)}, "bad size"},
 };
 
 TEST(BitmapReader, CraftedResources) {

@@ -191,6 +191,7 @@ TEST(Drawing, ReadoutTextCentredInItsBox) {
         {6, "8", 1, {25, 34}}, {6, "88", 1, {20, 39}}, {6, "888888", 1, {0, 59}},
         {3, "8", 1, {25, 34}}, {6, "8", 3, {75, 102}}, {1, "8", 1, {25, 34}},
         {0, "8", 1, {25, 34}}, {0, "", 1, {60, 0}},    {6, "", 1, {60, 0}},
+        {6, "-", 1, {26, 33}}, // the middle bar alone
     };
     for (const auto &c : cases) {
         Lit lit          = LitColumns(c.cells, c.text, c.scale);

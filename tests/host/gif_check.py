@@ -19,6 +19,7 @@ import os
 import struct
 import subprocess
 import sys
+import time
 
 try:
     from PIL import Image, ImageChops, ImageStat
@@ -80,7 +81,11 @@ def blocks(path):
     block before each image, each image whole with no table of its own."""
     data = open(path, "rb").read()
     check(data[:6] == b"GIF89a", f"{path}: not a GIF89a")
-    _, _, flags = struct.unpack_from("<HHB", data, 6)
+    _, _, flags, background, aspect = struct.unpack_from("<HHBBB", data, 6)
+    # A global table, 8 bits a colour, no background colour but the
+    # table's first, no aspect ratio.
+    check(flags & 0xF0 == 0xF0 and background == 0 and aspect == 0,
+          f"{path}: a screen of flags 0x{flags:02x}, background {background}, aspect {aspect}")
     at, table = 13, []
     if flags & 0x80:
         table = [tuple(data[at + i:at + i + 3]) for i in range(0, 6 << (flags & 7), 3)]
@@ -169,11 +174,42 @@ check(shown[0][0].tobytes() == rgb("first.png").tobytes(), "the first picture is
 check(shown[-1][0].tobytes() == rgb("last.png").tobytes(), "the last picture is not last.png")
 check(shown[-2][0].tobytes() == shown[-1][0].tobytes(), "a long hold shows the same picture again")
 
+# A reload while the display is dark reads the bitmaps again but changes no
+# pixel: one picture for the whole run.
+run("set gate_a 0\nframe 2\nreload\nframe 3\n", "--gif", "dark.gif")
+got = [delay for delay, _ in blocks("dark.gif")[1]]
+check(got == [hundredths(5)], f"a run that changes no pixel is shown as pictures of {got} hundredths")
+
+# A hold of exactly ten times the longest: ten pictures of 65535, no more.
+run("frame\nframe 117963\n", "--gif", "held.gif")
+got = [delay for delay, _ in blocks("held.gif")[1]]
+check(got == [hundredths(1)] + [65535] * 10, f"a hold of 117963 frames is shown for {got} hundredths")
+
 # No frame at all: the panel as it stands, once.
 run("set active 0x281\n", "--scale", "2", "--gif", "still.gif", "--png", "still.png")
 gif, shown = pictures("still.gif")
 check(len(shown) == 1 and shown[0][1] == 60, f"with no frame {len(shown)} pictures, not one of 60 ms")
 check(shown[0][0].tobytes() == rgb("still.png").tobytes(), "with no frame the picture is not the PNG")
+
+
+
+def check_palette(path, drawn, what):
+    """A picture alone: the colour table lists its colours by use, the most
+    used first, those used as often by their values, lowest first (so the
+    bytes are the same on every build), up to the 256 that a GIF holds."""
+    table, _ = blocks(path)
+    counts = {}
+    for p in drawn.getdata():
+        counts[p] = counts.get(p, 0) + 1
+    by_use = sorted(counts, key=lambda p: (-counts[p], p[0] << 16 | p[1] << 8 | p[2]))[:256]
+    check(table[:len(by_use)] == by_use, f"{what}: the colour table is not the colours by use")
+    check(len(table) == max(2, 1 << (len(by_use) - 1).bit_length()) and
+          all(c == (0, 0, 0) for c in table[len(by_use):]),
+          f"{what}: a table of {len(table)} for {len(by_use)} colours")
+    return len(counts)
+
+
+check_palette("still.gif", rgb("still.png"), "with no frame")
 
 # Resampled to a width the panel has more colours than a GIF holds: the
 # most used keep their exact values, the lit segments among them, and the
@@ -234,7 +270,46 @@ write_bmp("hues/faceplate.bmp", 340, 71, hues,
 run("frame 2\n", "--resources", "hues", "--width", "600", "--gif", "hues.gif", "--png", "hues.png")
 gif, shown = pictures("hues.gif")
 check_rectangles("hues.gif", shown, False)
+run("", "--resources", "hues", "--width", "600", "--gif", "hues-still.gif", "--png", "hues-still.png")
+check(check_palette("hues-still.gif", rgb("hues-still.png"), "many hues at --width 600, no frame") > 256,
+      "a faceplate of many hues at --width 600 has no more colours than a GIF holds")
 check_nearest("hues.gif", shown[-1][0], rgb("hues.png"), "a faceplate of many hues at --width 600")
+
+# A faceplate made anew and read again at a reload: every pixel changes, so
+# the picture after it holds the whole canvas, edge to edge. The new one is
+# put in place once the run has drawn its first PNG, so after its start.
+os.makedirs("anew", exist_ok=True)
+for name in ("faceplate.bmp", "knob_pushed.bmp", "knob_pulled.bmp"):
+    with open(os.path.join(resources, name), "rb") as f, open(os.path.join("anew", name), "wb") as g:
+        g.write(f.read())
+for name in ("anew-before.png", "anew-after.png"):
+    if os.path.exists(name):
+        os.remove(name)
+session = subprocess.Popen([*host, "--gif", "anew.gif", "--resources", "anew", "-"],
+                           stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+session.stdin.write(b"frame 2\npng anew-before.png\n")
+session.stdin.flush()
+for _ in range(200):
+    if os.path.exists("anew-before.png") or session.poll() is not None:
+        break
+    time.sleep(0.1)
+with open(os.path.join(resources, "faceplate.bmp"), "rb") as f:
+    bmp = bytearray(f.read())
+for i in range(14 + 40, 14 + 40 + 1024):
+    if (i - 14 - 40) % 4 != 3:
+        bmp[i] ^= 0xFF
+with open("anew/faceplate.tmp", "wb") as f:
+    f.write(bmp)
+os.replace("anew/faceplate.tmp", "anew/faceplate.bmp")
+_, said = session.communicate(b"reload\nframe 2\npng anew-after.png\n", timeout=60)
+check(session.returncode == 0, f"a reload of a faceplate made anew: exit {session.returncode}, {said}")
+gif, shown = pictures("anew.gif")
+check_rectangles("anew.gif", shown, True)
+_, anew = blocks("anew.gif")
+check((0, 0, 340, 71) in [rectangle for _, rectangle in anew[1:]],
+      f"after a faceplate made anew no picture holds the whole canvas: {anew}")
+check(shown[-1][0].tobytes() == rgb("anew-after.png").tobytes(),
+      "after a faceplate made anew the last picture is not its PNG")
 
 # Each thing the picture shows changes in turn: every state's picture in the
 # GIF is the PNG of that state (at a width, the nearest of them all: its

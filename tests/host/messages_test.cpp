@@ -3,7 +3,10 @@
 // and a token cut after 40 characters.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include "host/io/messages.h"
+#include "host/io/stand_in_process.h"
 
 namespace {
 
@@ -96,6 +99,25 @@ TEST(Escaping, TokensCutAfterFortyCharactersPathsNever) {
         EXPECT_EQ(Shown(c.token), c.shown) << c.token.size() << " bytes";
     std::string folders = Repeat("/folder \xC3\xA9", 20);
     EXPECT_EQ(Escaped(folders + "/\x7F.png"), folders + "/\\x7F.png");
+}
+
+// A message is said whole, however long: a path is never cut.
+TEST(Messages, WholeAtAnyLength) {
+    const char *path = "messages_test.err";
+    for (size_t length : {1, 499, 500, 501, 511, 512, 513, 4000}) {
+        FILE *err = fopen(path, "w+b");
+        ASSERT_TRUE(err);
+        RedirectOutput(nullptr, err);
+        std::string said = Repeat("x", length - 1) + "y";
+        PrintError("%s", said.c_str());
+        RedirectOutput(nullptr, nullptr);
+        rewind(err);
+        std::string got(length + 64, '\0');
+        got.resize(fread(&got[0], 1, got.size(), err));
+        fclose(err);
+        EXPECT_EQ(got, "gauge-host: " + said + "\n") << length << " characters";
+    }
+    remove(path);
 }
 
 } // namespace

@@ -188,6 +188,36 @@ TEST(NumberReader, OptionNumbers) {
     }
 }
 
+// The reader keeps every magnitude up to 2^40 whole, so a range may reach
+// that far on either side; one past it fits none.
+TEST(NumberReader, AtTwoToTheFortieth) {
+    const int64_t most = int64_t(1) << 40;
+    const struct {
+        const char *text;
+        NumberResult result;
+        int64_t value;
+    } cases[] = {
+        {"1099511627775", NUMBER_OK, most - 1}, {"1099511627776", NUMBER_OK, most},
+        {"-1099511627776", NUMBER_OK, -most},   {"0x10000000000", NUMBER_OK, most},
+        {"-0x10000000000", NUMBER_OK, -most},   {"1099511627777", DOES_NOT_FIT, 0},
+        {"-1099511627777", DOES_NOT_FIT, 0},    {"0x10000000001", DOES_NOT_FIT, 0},
+    };
+    for (const auto &c : cases) {
+        int64_t value  = 0;
+        NumberResult r = ParseInteger(c.text, -most, most, value);
+        EXPECT_STREQ(ResultName(r), ResultName(c.result)) << '"' << c.text << '"';
+        if (r == NUMBER_OK && c.result == NUMBER_OK) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+        if (c.text[0] == '-' || c.text[1] == 'x') continue;
+        r = ParseDecimal(c.text, 0, most, value);
+        EXPECT_STREQ(ResultName(r), ResultName(c.result)) << "decimal \"" << c.text << '"';
+        if (r == NUMBER_OK && c.result == NUMBER_OK) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
 // What `vars` prints for a value, `set` reads back to the same bits.
 TEST(NumberReader, ReadsBackWhatVarsPrints) {
     const uint64_t patterns[] = {

@@ -10,6 +10,14 @@
 //       'o' light, ' ' see-through
 //   window_check close WINDOW
 //       asks the window to close, as a window manager's close button does
+//   window_check cover X Y W H
+//       puts a window of its own, filled black, over the region for a
+//       moment, then takes it away, so that what lay under it must be shown
+//       anew
+//   window_check workarea [W H]
+//       says, as a window manager does for its panels and docks, that the
+//       windows' room is W by H from the top left corner; with none, takes
+//       it back
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -169,6 +177,38 @@ static int CloseWindow(const char *id) {
     return 0;
 }
 
+static int Cover(int x, int y, int width, int height) {
+    Window root = DefaultRootWindow(display);
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    a.background_pixel  = BlackPixel(display, DefaultScreen(display));
+    a.backing_store     = NotUseful;
+    Window cover        = XCreateWindow(display, root, x, y, unsigned(width), unsigned(height), 0,
+                                        CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel | CWBackingStore, &a);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    struct timespec moment = {0, 300 * 1000 * 1000};
+    nanosleep(&moment, nullptr);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    return 0;
+}
+
+static int WorkArea(int argc, char **argv) {
+    Window root = DefaultRootWindow(display);
+    Atom area   = XInternAtom(display, "_NET_WORKAREA", False);
+    if (argc == 2) {
+        XDeleteProperty(display, root, area);
+    } else {
+        long room[4] = {0, 0, atol(argv[2]), atol(argv[3])};
+        XChangeProperty(display, root, area, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(room), 4);
+    }
+    XSync(display, False);
+    return 0;
+}
+
 static int Run(int argc, char **argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "match" && (argc == 6 || argc == 7))
@@ -176,8 +216,11 @@ static int Run(int argc, char **argv) {
                      argc == 7 ? argv[6] : nullptr);
     if (command == "cursor" && argc == 2) return ShowCursor();
     if (command == "close" && argc == 3) return CloseWindow(argv[2]);
+    if (command == "cover" && argc == 6)
+        return Cover(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]));
+    if (command == "workarea" && (argc == 2 || argc == 4)) return WorkArea(argc, argv);
     fprintf(stderr, "usage: window_check match X Y WANT.png SECONDS [GOT.png] | "
-                    "cursor | close WINDOW\n");
+                    "cursor | close WINDOW | cover X Y W H | workarea [W H]\n");
     return 2;
 }
 

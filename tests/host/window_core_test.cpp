@@ -6,6 +6,7 @@
 // the recording is read back line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <math.h>
@@ -14,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #if defined(_WIN32)
 #include <io.h>
@@ -44,12 +46,20 @@ namespace {
 // lets the time pass to the next frame; when the steps are done the user
 // closes the window.
 struct Step {
-    enum Kind { FRAMES, KEY, CLICK, LOOK, CALL } kind;
-    int a, b; // the frames to pass, the key, or the window pixel
+    enum Kind { FRAMES, IDLE, STALL, KEY, CLICK, LOOK, CALL } kind;
+    int a, b; // the frames or ticks to pass, the key, or the window pixel
     void (*call)(void);
 };
 Step Frames(int n) {
     return {Step::FRAMES, n, 0, nullptr};
+}
+// Ticks of the clock with nothing done, each wait sleeping as long as it
+// asks for; or all of them in one wait, as when the system stalls.
+Step Idle(int ticks) {
+    return {Step::IDLE, ticks, 0, nullptr};
+}
+Step Stall(int ticks) {
+    return {Step::STALL, ticks, 0, nullptr};
 }
 Step Press(int key) {
     return {Step::KEY, key, 0, nullptr};
@@ -75,14 +85,16 @@ struct Looked {
 // The stand-in display: a clock tick is a frame.
 struct Display {
     int usableWidth, usableHeight;
-    uint64_t rate;
+    uint64_t rate; // clock ticks a second
     std::vector<Step> steps;
     size_t next;
     int passed; // frames of the step at next
     uint64_t now;
+    int waits;
     int width, height; // as opened
+    ArrowPicture up, down;
     const WindowEvents *events;
-    std::string title;
+    std::string title, opened; // now, and as the window opened
     Canvas shown;
     std::vector<Looked> looks;
 } D;
@@ -104,8 +116,11 @@ void Usable(int &width, int &height) {
 }
 void Open(const WindowOpening &window) {
     D.title  = window.title;
+    D.opened = window.title;
     D.width  = window.width;
     D.height = window.height;
+    D.up     = window.up;
+    D.down   = window.down;
     D.events = window.events;
 }
 void Retitle(const char *title) {
@@ -126,7 +141,8 @@ uint64_t Now(void) {
 uint64_t TicksPerSecond(void) {
     return D.rate;
 }
-void Wait(uint32_t) {
+void Wait(uint32_t milliseconds) {
+    D.waits++;
     if (D.next == D.steps.size()) {
         D.events->closed();
         return;
@@ -135,6 +151,13 @@ void Wait(uint32_t) {
     if (s.kind == Step::FRAMES) {
         D.now++;
         if (++D.passed == s.a) D.passed = 0, D.next++;
+        return;
+    }
+    if (s.kind == Step::IDLE || s.kind == Step::STALL) {
+        int slept = s.kind == Step::STALL ? s.a : int(milliseconds * D.rate / 1000);
+        slept     = std::min(std::max(slept, 1), s.a - D.passed);
+        D.now += uint64_t(slept);
+        if ((D.passed += slept) == s.a) D.passed = 0, D.next++;
         return;
     }
     D.next++;
@@ -152,6 +175,8 @@ void Wait(uint32_t) {
         s.call();
         break;
     case Step::FRAMES:
+    case Step::IDLE:
+    case Step::STALL:
         break;
     }
 }
@@ -206,12 +231,13 @@ WindowSettings Settings(int scale, int width = 0) {
 
 // The started panel in the window until the steps are done; the session's
 // exit status.
+// The clock ticks once a frame unless told otherwise.
 ExitStatus Session(const WindowSettings &settings, const std::vector<Step> &steps,
-                   int usableWidth = LARGE, int usableHeight = LARGE) {
+                   int usableWidth = LARGE, int usableHeight = LARGE, uint64_t ticks = 0) {
     D              = {};
     D.usableWidth  = usableWidth;
     D.usableHeight = usableHeight;
-    D.rate         = uint64_t(settings.rate);
+    D.rate         = ticks ? ticks : uint64_t(settings.rate);
     D.steps        = steps;
     return RunWindow(settings);
 }
@@ -364,6 +390,8 @@ TEST(WindowPictures, StatusAndHelp) {
         EXPECT_EQ(Session(c.settings, c.steps), 0) << c.what;
         ASSERT_EQ(D.looks.size(), c.looks.size()) << c.what;
         EXPECT_EQ(D.looks[0].title, c.title) << c.what;
+        // The window opens with its title whole, not one made whole later.
+        EXPECT_EQ(D.opened, c.title) << c.what;
         for (size_t i = 0; i < c.looks.size(); i++)
             EXPECT_EQ(D.looks[i].hash, c.looks[i])
                 << c.what << ", look " << i << std::hex << ": shown 0x" << D.looks[i].hash;
@@ -500,7 +528,8 @@ std::vector<std::string> RecordedSteps(void) {
 
 // What is done in the window, line for line: the frames between as frame
 // N, counted from the first frame, which runs as the window opens; a click
-// while the help shows, or one off the panel, is none.
+// while the help shows, or one off the panel (just past its right edge, on
+// the status rows), is none.
 TEST(WindowRecording, LineForLine) {
     Start();
     std::string png = Scratch("saved.png");
@@ -509,9 +538,10 @@ TEST(WindowRecording, LineForLine) {
     WindowSettings settings      = Settings(1);
     settings.png                 = png;
     const std::vector<Step> done = {
-        Frames(2),       ClickAt(50, 20), Press('p'), Frames(2),  Press('e'),
-        Press('k'),      Press('s'),      Press('x'), Press('h'), ClickAt(50, 20),
-        ClickAt(50, 90), ClickAt(5, 5),   Frames(1),  Press('r'), Frames(4),
+        Frames(2),       ClickAt(50, 20), Press('p'),     Frames(2),     Press('e'),
+        Press('k'),      Press('s'),      Press('x'),     Press('h'),    ClickAt(50, 20),
+        ClickAt(50, 90), ClickAt(340, 5), ClickAt(5, 71), ClickAt(5, 5), Frames(1),
+        Press('r'),      Frames(4),
     };
     Captured said = Capture("recording", [&] {
         EXPECT_EQ(Session(settings, done), 0);
@@ -551,6 +581,8 @@ TEST(WindowRecording, HeaderSaysHowItWasMade) {
          {"# The window opened on the state that 'my start'\\''s.gauge' left; to replay the",
           "# session, run that script and then this file, as one script."}},
         {"caf\xC3\xA9 \x1B.gauge", "", {"# Run it with gauge-host to replay the session."}},
+        {"a~b\x7F\x1F .gauge", "", {"# Run it with gauge-host to replay the session."}},
+        {"-_./=:+,@%.gauge", "", {"# Run it with gauge-host to replay the session."}},
     };
     for (const auto &c : cases) {
         snprintf(RecordedArgument, sizeof RecordedArgument, "%s",
@@ -562,7 +594,12 @@ TEST(WindowRecording, HeaderSaysHowItWasMade) {
         after.insert(after.end(), {"show", "vars"});
         ASSERT_EQ(lines.size(), 2 + after.size());
         ExpectRecordedWhen(lines[0]);
-        std::string shown = c.argument ? "'caf\xC3\xA9 \\x1B.gauge'" : Recorded;
+        // Printable ASCII and UTF-8 as they are, quoted unless the shell
+        // takes them plain.
+        std::string shown = !c.argument            ? Recorded
+                            : c.argument[0] == 'c' ? "'caf\xC3\xA9 \\x1B.gauge'"
+                            : c.argument[0] == 'a' ? "'a~b\\x7F\\x1F .gauge'"
+                                                   : "-_./=:+,@%.gauge";
         EXPECT_EQ(lines[1], "#     gauge-host --window --record " + shown);
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), after);
     }
@@ -659,6 +696,12 @@ TEST(WindowRecording, HowTheSessionEnds) {
          3,
          mouseFault,
          {"frame 3", "click 10 10"}},
+        {"a fault from a click at the window's first pixel",
+         "mouse",
+         {Frames(2), ClickAt(0, 0), Frames(2)},
+         3,
+         mouseFault,
+         {"frame 3", "click 0 0"}},
         {"a fault as the gauge is killed at the end",
          "areas",
          {Frames(2), Press('k'), Frames(3)},
@@ -724,4 +767,233 @@ TEST(WindowSave, FailedSaveGoesOn) {
         EXPECT_EQ(said.out, c.out);
         EXPECT_EQ(said.err, c.err);
     }
+}
+
+namespace {
+
+// A cursor picture as rows: 'X' black, '.' white, ' ' see-through.
+std::vector<std::string> Rows(const ArrowPicture &a) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 16; y++) {
+        std::string row;
+        for (int x = 0; x < 16; x++) {
+            int at = y * 2 + x / 8, bit = 0x80 >> (x % 8);
+            row += !(a.mask[at] & bit) ? ' ' : a.dark[at] & bit ? 'X' : '.';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// The window opens with the up and the down arrow: 16 by 16, black edged,
+// the down arrow the up one upside down, each with its hot spot at the
+// tip.
+TEST(WindowCursor, ArrowPictures) {
+    Start();
+    EXPECT_EQ(Session(Settings(1), {}), 0);
+    const std::vector<std::string> up = {
+        "       X        ", "      X.X       ", "     X...X      ", "    X.....X     ",
+        "   X.......X    ", "  X.........X   ", " XXXXX...XXXXX  ", "     X...X      ",
+        "     X...X      ", "     X...X      ", "     X...X      ", "     X...X      ",
+        "     X...X      ", "     XXXXX      ", "                ", "                ",
+    };
+    std::vector<std::string> down(up.rbegin() + 2, up.rend());
+    down.insert(down.end(), 2, std::string(16, ' '));
+    EXPECT_EQ(Rows(D.up), up);
+    EXPECT_EQ(Rows(D.down), down);
+    EXPECT_EQ(D.up.hotX, 7);
+    EXPECT_EQ(D.up.hotY, 0);
+    EXPECT_EQ(D.down.hotX, 7);
+    EXPECT_EQ(D.down.hotY, 13);
+}
+
+// The window fits a display of exactly its size, at the size asked for,
+// and a pixel less either way takes the next size down.
+TEST(WindowFit, AtTheDisplaysSize) {
+    const struct {
+        WindowSettings settings;
+        int usableWidth, usableHeight;
+        int width, height;
+        const char *said;
+    } cases[] = {
+        {Settings(2), 680, 208, 680, 208, ""},
+        {Settings(2), 679, 208, 340, 104,
+         "gauge-host: --window: --scale 2 does not fit the display's 679 by 208 pixels: the "
+         "window is at --scale 1\n"},
+        {Settings(2), 680, 207, 340, 104,
+         "gauge-host: --window: --scale 2 does not fit the display's 680 by 207 pixels: the "
+         "window is at --scale 1\n"},
+        {Settings(1, 500), 500, 137, 500, 137, ""},
+        {Settings(1, 500), 499, 137, 499, 137,
+         "gauge-host: --window: --width 500 does not fit the display's 499 by 137 pixels: the "
+         "window is at --width 499\n"},
+        {Settings(1, 500), 500, 136, 495, 136,
+         "gauge-host: --window: --width 500 does not fit the display's 500 by 136 pixels: the "
+         "window is at --width 495\n"},
+        {Settings(1, 34), 34, 7, 34, 7, ""},
+    };
+    for (const auto &c : cases) {
+        Start();
+        Captured said = Capture(
+            "fit", [&] { EXPECT_EQ(Session(c.settings, {}, c.usableWidth, c.usableHeight), 0); });
+        EXPECT_EQ(D.width, c.width) << c.usableWidth << " by " << c.usableHeight;
+        EXPECT_EQ(D.height, c.height) << c.usableWidth << " by " << c.usableHeight;
+        EXPECT_EQ(said.err, c.said);
+    }
+}
+
+// The status rows go under the panel where 40 characters fit across it,
+// and into the title a pixel narrower; under it, the event row holds the
+// events that fit up to the column before the help's hint, and no more.
+TEST(WindowStatus, AtItsLastColumn) {
+    const struct {
+        int width;
+        std::vector<Area> clicks; // by the script, before the window
+        int height;
+        const char *title;
+        uint64_t look;
+    } cases[] = {
+        {248, {}, 52 + 33, "gauge-host: TALVERN_ADF_Tuner", 0},
+        {247,
+         {},
+         52,
+         "gauge-host: TALVERN_ADF_Tuner  active=0x200 extension=0x0 extended=0  knob=0 gate_a=1 "
+         "gate_b=1  sent *",
+         0},
+        // Two of 13 characters, their comma and "sent " make 33: both up to
+        // the blank before the hint, and at 253 the older one left out.
+        {254, {Swap, Swap}, 53 + 33, "gauge-host: TALVERN_ADF_Tuner", 0xC1E2952D066CD0D7},
+        {253, {Swap, Swap}, 53 + 33, "gauge-host: TALVERN_ADF_Tuner", 0x51E47DD90D79C982},
+    };
+    for (const auto &c : cases) {
+        Start();
+        for (Area a : c.clicks)
+            Click(a.x, a.y);
+        // Two frames light the readouts whatever the sessions before left.
+        EXPECT_EQ(Session(Settings(1, c.width), {Frames(2), Look()}), 0);
+        ASSERT_EQ(D.looks.size(), 1u);
+        EXPECT_EQ(D.height, c.height) << c.width;
+        // What the sessions before this one sent stays in the title's event row.
+        std::string title = c.title, shown = D.looks[0].title;
+        if (title.back() == '*')
+            title.pop_back(), shown.resize(std::min(shown.size(), title.size()));
+        EXPECT_EQ(shown, title) << c.width;
+        if (c.look) {
+            EXPECT_EQ(D.looks[0].hash, c.look)
+                << c.width << std::hex << ": shown 0x" << D.looks[0].hash;
+        }
+        WritePictures(("last-column-" + std::to_string(c.width)).c_str());
+    }
+}
+
+// A recording's frames as `frame` lines, none longer than a script takes.
+TEST(WindowRecording, FrameLinesAtTheLargestCount) {
+    const uint64_t most = UINT32_MAX;
+    const struct {
+        uint64_t frames;
+        std::string lines;
+    } cases[] = {
+        {0, ""},
+        {1, "frame 1\n"},
+        {most - 1, "frame 4294967294\n"},
+        {most, "frame 4294967295\n"},
+        {most + 1, "frame 4294967295\nframe 1\n"},
+        {2 * most, "frame 4294967295\nframe 4294967295\n"},
+        {2 * most + 7, "frame 4294967295\nframe 4294967295\nframe 7\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FrameLines(c.frames), c.lines) << c.frames;
+}
+
+// Frame n runs at n / rate seconds from the first, in whole ticks of a
+// clock whose second the rate does not divide: over a long run not one
+// frame more or fewer. After a stall the frames go on from then, with no
+// burst to catch up.
+TEST(WindowClock, TheRateHoldsOverALongRun) {
+    // Between frames the layer sleeps until the next: a wait or two a frame.
+    const struct {
+        int rate;
+        std::vector<Step> steps;
+        std::vector<std::string> recorded;
+    } cases[] = {
+        {18, {Idle(99999), Press('k')}, {"frame 1800", "set knob 1.0", "show", "vars"}},
+        {18, {Idle(100000), Press('k')}, {"frame 1801", "set knob 1.0", "show", "vars"}},
+        {7, {Idle(99999), Press('k')}, {"frame 700", "set knob 1.0", "show", "vars"}},
+        // 19 frames in the first second, one after the stall, 18 in the next.
+        {18,
+         {Idle(1000), Stall(10000), Idle(1000), Press('k')},
+         {"frame 38", "set knob 1.0", "show", "vars"}},
+    };
+    for (const auto &c : cases) {
+        Start();
+        OpenRecorded();
+        StartRecording();
+        WindowSettings settings = Settings(1);
+        settings.rate           = c.rate;
+        EXPECT_EQ(Session(settings, c.steps, LARGE, LARGE, 1000), 0);
+        EndRecording();
+        std::vector<std::string> recorded = RecordedSteps();
+        EXPECT_EQ(recorded, c.recorded) << c.rate;
+        int frames = recorded.empty() ? 0 : atoi(recorded[0].c_str() + strlen("frame "));
+        EXPECT_LE(D.waits, 2 * frames + 4) << c.rate;
+    }
+}
+
+// The second key of a row does what the first does: F1 shows and hides
+// the help as h does, and Esc quits as q does, with nothing run after it.
+TEST(WindowKeys, TheSecondKeyOfARow) {
+    Start();
+    EXPECT_EQ(Session(Settings(1), {Frames(2), Press('h'), Look(), Press('h'), Look(),
+                                    Press(KEY_F1), Look(), Press(KEY_F1), Look()}),
+              0);
+    ASSERT_EQ(D.looks.size(), 4u);
+    EXPECT_NE(D.looks[0].hash, D.looks[1].hash);
+    EXPECT_EQ(D.looks[2].hash, D.looks[0].hash);
+    EXPECT_EQ(D.looks[3].hash, D.looks[1].hash);
+    for (int quit : {int('q'), int(KEY_ESCAPE)}) {
+        Start();
+        OpenRecorded();
+        StartRecording();
+        EXPECT_EQ(Session(Settings(1), {Frames(2), Press(quit), Frames(3), Press('k')}), 0);
+        EndRecording();
+        EXPECT_EQ(RecordedSteps(), (std::vector<std::string>{"frame 3", "show", "vars"})) << quit;
+    }
+}
+
+namespace {
+
+// A folder of the gauge's bitmaps with the faceplate's colours inverted.
+const std::string OtherBitmaps = Scratch("other_bitmaps");
+
+void UseOtherBitmaps(void) {
+#if defined(_WIN32)
+    mkdir(OtherBitmaps.c_str());
+#else
+    mkdir(OtherBitmaps.c_str(), 0755);
+#endif
+    for (const char *name : {"faceplate.bmp", "knob_pushed.bmp", "knob_pulled.bmp"}) {
+        std::string bytes = Read(std::string(TEST_RESOURCES) + "/" + name);
+        if (!strcmp(name, "faceplate.bmp"))
+            for (size_t i = 14 + 40; i < 14 + 40 + 1024; i++)
+                if ((i - 14 - 40) % 4 != 3) bytes[i] = char(~bytes[i]);
+        std::ofstream(OtherBitmaps + "/" + name, std::ios::binary) << bytes;
+    }
+    UseBitmapFolder(OtherBitmaps);
+}
+
+} // namespace
+
+// The reload key reads the bitmaps again: a faceplate made anew shows at
+// once, though the module and its elements are the same.
+TEST(WindowKeys, ReloadShowsBitmapsMadeAnew) {
+    Start();
+    EXPECT_EQ(Session(Settings(1),
+                      {Frames(2), Look(), Call(UseOtherBitmaps), Press('r'), Frames(2), Look()}),
+              0);
+    UseBitmapFolder(System->bitmapsInModule ? "" : TEST_RESOURCES);
+    ASSERT_EQ(D.looks.size(), 2u);
+    EXPECT_NE(D.looks[1].hash, D.looks[0].hash);
+    WritePictures("reload-other-bitmaps");
 }

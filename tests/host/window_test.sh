@@ -10,11 +10,12 @@
 #       pixel as the PNG drawn for the same state; after a click on the
 #       standby hundreds-up area, one on FRQ and the Extended key, it shows
 #       the PNG of the same script with the same clicks, extended 1.0 and
-#       frames; q quits with status 0 and what it printed is what the script
+#       frames, again once a window over it is gone, and F1 puts the help
+#       over it and takes it away; q quits with status 0 and what it printed is what the script
 #       with the same clicks prints, with nothing on standard error
 #   cursor  the cursor follows the areas: the arrow off them, a hand over
 #       FRQ, an up cursor over an up area and the same upside down over a
-#       down area
+#       down area; Esc quits
 #   close  a close from the window's title bar kills the gauge (the last
 #       host operations traced) and exits 0, after frames at no more than
 #       the rate asked for
@@ -26,10 +27,13 @@
 #       window's room there, said on standard error; the window shows the
 #       PNG drawn at that size, and a click reaches the faceplate pixel
 #       under it
+#   fit_workarea  where a window manager's panels leave less room than the
+#       screen (_NET_WORKAREA), the window fits that room (natively only)
 #   status_in_title  where the status line does not fit across the panel,
 #       the title holds it, and follows what a key changes
 #   click_between_frames  at one frame a second, a click reaches the gauge
-#       at once, not at the next frame: the window wakes for it
+#       at once, not at the next frame: the window wakes for it; and the
+#       cursor follows a move of the pointer at once
 #   record_replay  a session recorded with --record (clicks, every key that
 #       changes something, the frames between) replays to what the window
 #       showed: its panel pixel for pixel, and show and vars, with which it
@@ -48,6 +52,9 @@
 #       a control character, as a file or on standard input, the name shown
 #       escaped
 #   fault  a fault from a click in the window still exits 3
+#   refused_by_display  a display that refuses to open the window, its
+#       surface or the picture's ends the run with 2 after the script, and
+#       says why (natively only: SDL's calls replaced)
 #   interrupt  Ctrl-C (SIGINT) in the script that runs first ends the run
 #       within a second, with 130 and what it printed, before the window
 #       opens (natively SIGTERM too, with 143); in the window it ends the
@@ -75,6 +82,15 @@ room=${WINDOW_ROOM:-1024 by 768}
 panel_clicks_keys() {
     at_scale 2
     panel "--scale 2" "click ${hundreds_up[*]};click ${frq[*]};key e"
+    # Uncovered, the window shows the panel again.
+    "$check" cover $left $top $WIDTH $HEIGHT
+    shown end.png || fail "once uncovered the window does not show the panel again"
+    # F1 puts the help over the panel, and a second F1 takes it away.
+    xdotool key F1
+    sleep 1
+    "$check" match $left $top end.png 0.5 >/dev/null 2>&1 && fail "F1 shows no help over the panel"
+    xdotool key F1
+    shown end.png || fail "a second F1 does not take the help away"
     quit
     diff -u end.out window.out || fail "the window printed other lines than end.gauge"
     [ -s window.err ] && fail "the window printed on standard error"
@@ -95,7 +111,16 @@ cursor() {
     shape() { tail -n +2 | grep -v '^ *$'; }
     [ "$(shape <<<"$downward")" = "$(shape <<<"$upward" | tac)" ] ||
         fail "the cursor over hundreds down is not the up cursor upside down:"$'\n'"$upward"$'\n'"$downward"
-    quit
+    # The core's own arrows, whole, each with its hot spot at its tip (the
+    # Windows build's cursors are the system's size).
+    if [ "${host[*]}" = "${reference[*]}" ]; then
+        [ "$(head -n 1 <<<"$upward")" = "16x16 7,0" ] && [ "$(head -n 1 <<<"$downward")" = "16x16 7,13" ] ||
+            fail "the arrows are $(head -n 1 <<<"$upward") and $(head -n 1 <<<"$downward")"
+    fi
+    # Esc quits as q does.
+    xdotool key Escape
+    wait_end Escape
+    [ $status -eq 0 ] || fail "exit status $status after Escape"
     echo "window: the cursor follows the areas"
 }
 
@@ -151,12 +176,27 @@ fit_scale() {
     fitted --scale 8 $most
 }
 
+# A window manager's panels leave the windows less room than the screen:
+# the window fits that room, not the screen.
+fit_workarea() {
+    "$check" workarea 1024 300 || fail "the room cannot be set"
+    trap '"$check" workarea; [ -n "$pid" ] && kill $pid 2>/dev/null' EXIT
+    at_scale 2
+    panel "--scale 2" "click ${hundreds_up[*]}" "--scale 3"
+    [ "$(cat window.err)" = "gauge-host: --window: --scale 3 does not fit the display's 1024 by 300 pixels: the window is at --scale 2" ] ||
+        fail "with room for 1024 by 300 standard error says: $(cat window.err)"
+    quit
+    echo "window: --scale 3 fitted to a room of 1024 by 300 as --scale 2"
+}
+
 status_in_title() {
     title_has() { xdotool getwindowname "$window" | grep -qF -- "$1"; }
     at_width 100
     open_window --width 100 "$script"
     [ "$HEIGHT" -eq "$down" ] || fail "at --width 100 the window is $HEIGHT high, not the panel's $down"
-    title_has "gauge-host: " && title_has "active=0x281 extension=0x0 extended=0" &&
+    # The module's file name, without its folder, then the rows.
+    xdotool getwindowname "$window" | grep -qE '^gauge-host: TALVERN_ADF_Tuner\.(so|gau)  active=' &&
+        title_has "active=0x281 extension=0x0 extended=0" &&
         title_has "knob=0 gate_a=1 gate_b=1" ||
         fail "at --width 100 the title holds no status: $(xdotool getwindowname "$window")"
     # The keys go to the window under the pointer.
@@ -168,17 +208,33 @@ status_in_title() {
 }
 
 click_between_frames() {
-    local clicked took
+    local clicked took before now moved followed
     at_scale 2
-    open_window --scale 2 --rate 1 "$script"
+    open_window --scale 2 --rate 1 --trace "$script"
     sleep 1.1
     xdotool mousemove --window "$window" $(at "${frq[@]}") click 1
     clicked=$(date +%s%N)
     eventually grep -q '^event 0x100B2 ' window.out || fail "the click on FRQ sent nothing"
     took=$((($(date +%s%N) - clicked) / 1000000))
     [ $took -lt 700 ] || fail "the click reached the gauge $took ms after it, at one frame a second"
+    # The cursor follows a move at once too: one made just after a frame
+    # (its trace is printed as it runs) changes it long before the next.
+    frames() { grep -c '^host UpdateElements' window.out; }
+    before=$(frames)
+    another() { [ "$(frames)" -gt "$before" ]; }
+    eventually another || fail "no frame in 10 seconds at one a second"
+    before=$("$check" cursor)
+    moved=$(date +%s%N)
+    xdotool mousemove --window "$window" $(at "${hundreds_up[@]}")
+    changed() {
+        now=$("$check" cursor)
+        [ "$now" != "$before" ]
+    }
+    eventually changed || fail "the cursor over hundreds up is the one over FRQ"
+    followed=$((($(date +%s%N) - moved) / 1000000))
+    [ $followed -lt 600 ] || fail "the cursor followed the pointer $followed ms after it, at one frame a second"
     quit
-    echo "window: a click between two frames reached the gauge after $took ms"
+    echo "window: a click between two frames reached the gauge after $took ms, the cursor followed after $followed ms"
 }
 
 record_replay() {
@@ -292,6 +348,14 @@ record_refused() {
             grep -qxF "gauge-host: --record: cannot write $path: $why" window.err ||
             fail "a recording into $path that cannot be written: exit status $status, $(cat window.err)"
     done
+    # ... before the module is loaded: a module that cannot be is not what
+    # ends the run.
+    timeout 20 "${host[@]}" --window --record no-such-folder/session.gauge --module no-such.gau \
+        nothing.gauge >window.out 2>window.err
+    status=$?
+    [ $status -eq 2 ] &&
+        grep -qxF "gauge-host: --record: cannot write no-such-folder/session.gauge: No such file or directory" window.err ||
+        fail "a recording that cannot be made, with a missing module: exit status $status, $(cat window.err)"
     refused_into same.gauge "./same.gauge same.gauge"
     # Nor one that another output, or the module, would replace, nor one
     # that it would replace itself.
@@ -339,6 +403,27 @@ fault() {
     [ $status -eq 3 ] || fail "exit status $status after a fault"
     grep -q '^gauge-host: fault: the routine of mouse area' window.err || fail "no fault reported"
     echo "window: a fault from a click exits 3"
+}
+
+# The display refuses a step of showing the window (natively, SDL's call
+# replaced by the test's library, WINDOW_REFUSED_SHIM): after the script,
+# exit 2 and the display's reason, in gauge-host's words.
+refused_by_display() {
+    local step says
+    echo show >shown.gauge
+    for step in "open:cannot open a window: the display refused the open" \
+        "surface:the window has no surface: the display refused the surface" \
+        "picture:the display refused the picture"; do
+        says="gauge-host: --window: ${step#*:}"
+        timeout 20 env LD_PRELOAD="${WINDOW_REFUSED_SHIM:?the build names it}" \
+            WINDOW_REFUSED="${step%%:*}" ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
+            "${host[@]}" --window shown.gauge >window.out 2>window.err
+        status=$?
+        [ $status -eq 2 ] && [ "$(cat window.out)" = "active=[      ] standby=[      ] knob=0" ] &&
+            [ "$(cat window.err)" = "$says" ] ||
+            fail "the display refusing the ${step%%:*}: exit status $status, $(cat window.out window.err)"
+    done
+    echo "window: a display that refuses the window is said, with exit 2"
 }
 
 # The signal that a terminal sends on Ctrl-C, to a run that takes it as a
@@ -436,7 +521,7 @@ case $behaviour in
 no_display) no_display ;;
 panel_clicks_keys | cursor | close | fit_width | fit_scale | status_in_title | click_between_frames | \
     record_replay | record_full | record_refused | record_refused_stdin | record_refused_odd_name | fault | \
-    interrupt | lost)
+    interrupt | lost | refused_by_display | fit_workarea)
     use_display "$xvfb"
     $behaviour
     ;;

@@ -130,6 +130,14 @@ TEST(ModuleValues, TheFaceplateThatTheFirstElementMakes) {
         {&picture, 0, 340, 71, {340, 71}, ""},
         {&picture, 0, 1024, 1024, {1024, 1024}, ""},
         {&picture, 0, 1, 3, {1, 3}, ""},
+        {&picture, 0, 1, 1, {1, 1}, ""},
+        {&picture,
+         0,
+         1,
+         0,
+         {},
+         "the faceplate, element 1 (picture 4096), 1 by 0 is not 1 to 1024 pixels a side and at "
+         "most three times as tall as wide"},
         {&picture,
          0,
          1,
@@ -198,6 +206,8 @@ TEST(ModuleValues, ElementsInsideTheFaceplate) {
          "element 2 (icon 8192) at 340,41 lies outside the 340 by 71 faceplate"},
         {[](Layout &l) { l.knob.y = -1; },
          "element 2 (icon 8192) at 244,-1 lies outside the 340 by 71 faceplate"},
+        {[](Layout &l) { l.knob.y = 71; },
+         "element 2 (icon 8192) at 244,71 lies outside the 340 by 71 faceplate"},
         {[](Layout &l) { l.faceplate.x = 0x7FFFFF00; },
          "element 1 (picture 4096) at 2147483392,0 lies outside the 340 by 71 faceplate"},
         {[](Layout &l) { l.settings.height = 64; }, ""},
@@ -276,6 +286,15 @@ TEST(ModuleValues, ClickAreasInsideTheFaceplate) {
         {{.kind = AREA_CLICK, .x = 10, .y = 10, .width = -5, .height = 5},
          4,
          "mouse area 2 rectangle -5 by 5 at 10,10 lies outside the 340 by 71 faceplate"},
+        {{.kind = AREA_CLICK, .x = 10, .y = 10, .width = 5, .height = -1},
+         4,
+         "mouse area 2 rectangle 5 by -1 at 10,10 lies outside the 340 by 71 faceplate"},
+        {{.kind = AREA_CLICK, .x = -1, .y = 0, .width = 1, .height = 1},
+         4,
+         "mouse area 2 rectangle 1 by 1 at -1,0 lies outside the 340 by 71 faceplate"},
+        // An empty rectangle inside the faceplate is taken; no click lands in it.
+        {{.kind = AREA_CLICK, .x = 10, .y = 10, .width = 0, .height = 5}, 4, ""},
+        {{.kind = AREA_CLICK, .x = 10, .y = 10, .width = 5, .height = 0}, 4, ""},
         {{.kind = AREA_CLICK, .x = 0x7FFFFFFF, .y = 0, .width = 0x7FFFFFFF, .height = 1},
          4,
          "mouse area 2 rectangle 2147483647 by 1 at 2147483647,0 lies outside the 340 by 71 "
@@ -295,6 +314,56 @@ TEST(ModuleValues, ClickAreasInsideTheFaceplate) {
         EXPECT_EQ(problem, c.problem);
         // Before the faceplate is known, only the length.
         EXPECT_EQ(CheckAreaValues(areas, 4, c.limit, {}, problem), c.limit >= 4);
+    }
+}
+
+// The smallest faceplate, a pixel a side, is checked like any other, and
+// the first record of a list as well as the later ones.
+TEST(ModuleValues, TheSmallestFaceplate) {
+    const Faceplate pixel = {1, 1};
+    Layout layout;
+    layout.faceplate.bitmap          = 4096;
+    std::vector<PanelElement *> tree = {&layout.faceplate, &layout.knob};
+    std::string problem;
+    layout.knob.x = layout.knob.y = 0;
+    EXPECT_TRUE(CheckElementValues(layout.Image(), tree, 64, pixel, problem)) << problem;
+    layout.knob.x = 1;
+    EXPECT_FALSE(CheckElementValues(layout.Image(), tree, 64, pixel, problem));
+    EXPECT_EQ(problem, "element 2 (icon 8192) at 1,0 lies outside the 1 by 1 faceplate");
+
+    MouseArea areas[2] = {{.kind = AREA_CLICK, .x = 0, .y = 0, .width = 1, .height = 2},
+                          {.kind = AREA_END}};
+    EXPECT_FALSE(CheckAreaValues(areas, 2, 4, pixel, problem));
+    EXPECT_EQ(problem, "mouse area 1 rectangle 1 by 2 at 0,0 lies outside the 1 by 1 faceplate");
+    areas[0].height = 1;
+    EXPECT_TRUE(CheckAreaValues(areas, 2, 4, pixel, problem)) << problem;
+}
+
+// A tree of exactly the limit is read whole and taken; one element more is
+// read as limit + 1 of them, which the values' check then refuses.
+TEST(ModuleValues, ATreeAtTheLimit) {
+    static struct {
+        PanelElement root         = {.kind = ELEMENT_STATIC_PICTURE, .bitmap = 4096};
+        PanelElement knob         = {.kind = ELEMENT_ICON, .bitmap = 8192};
+        PanelElement lamp         = {.kind = ELEMENT_ICON, .bitmap = 8192};
+        PanelElement *children[3] = {};
+    } records;
+    records.children[0]   = &records.knob;
+    records.children[1]   = &records.lamp;
+    records.root.children = records.children;
+    uintptr_t at          = reinterpret_cast<uintptr_t>(&records);
+    ModuleImage image     = {.parts = {{at, at + sizeof records, READABLE | WRITABLE}}};
+    const struct {
+        size_t limit;
+        size_t read;
+        bool taken;
+    } cases[] = {{3, 3, true}, {2, 3, false}, {1, 2, false}};
+    for (const auto &c : cases) {
+        std::vector<PanelElement *> tree;
+        std::string problem;
+        ASSERT_TRUE(ReadElementTree(image, &records.root, c.limit, tree, problem)) << problem;
+        EXPECT_EQ(tree.size(), c.read) << c.limit;
+        EXPECT_EQ(CheckElementValues(image, tree, c.limit, FACEPLATE, problem), c.taken) << c.limit;
     }
 }
 
